@@ -1,0 +1,14 @@
+#include "consoleWindow.h"
+#include "ofApp.h"
+#include "ofAppRunner.h"
+
+int main() {
+    // No window means nothing to control: say so (the framework has logged
+    // why) rather than run without one.
+    if (!ofSetupOpenGL(1024, 768, OF_WINDOW)) {
+        return 1;
+    }
+    hideConsoleWindow();
+    ofRunApp(new ofApp());
+    return 0;
+}

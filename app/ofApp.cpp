@@ -1,0 +1,45 @@
+#include "ofApp.h"
+
+#include <stdexcept>
+
+#include "configuration.h"
+#include "ofAppRunner.h"
+#include "ofGraphics.h"
+#include "ofLog.h"
+
+void ofApp::setup() {
+    readConfiguration(targetHost, targetPort);
+    recording = false;
+    try {
+        sender.setup(targetHost, targetPort);
+    } catch (const std::runtime_error& error) {
+        // Without a socket the window still works; each press then says why
+        // nothing goes out.
+        std::string reason = error.what();
+        if (!reason.empty() && reason.back() == '\n') {
+            reason.pop_back();
+        }
+        ofLogError("ofxOscSender", reason);
+    }
+    ofSetWindowShape(200, 200);
+    ofBackground(0, 0, 0, 255);
+    ofSetCircleResolution(120);
+}
+
+void ofApp::draw() {
+    if (recording) {
+        ofFill();
+        ofSetColor(255, 0, 0);
+        ofDrawCircle(100, 100, 90);
+    }
+    ofNoFill();
+    ofSetColor(255, 255, 255);
+    ofDrawCircle(100, 100, 90);
+    ofDrawBitmapString("IP: " + targetHost + "\nport: " + std::to_string(targetPort) + "\n", 10, 25);
+}
+
+void ofApp::mousePressed(int /*x*/, int /*y*/, int /*button*/) {
+    recording = !recording;
+    const ofxOscMessage message(recording ? "/START" : "/STOP");
+    sender.sendMessage(message, true);
+}

@@ -1,0 +1,169 @@
+#include "ofAppGLFWWindow.h"
+
+#include <GLFW/glfw3.h>
+
+#include <string>
+
+#include "ofBaseApp.h"
+#include "ofLog.h"
+
+namespace {
+const char* const moduleName = "ofAppGLFWWindow";
+std::string lastGlfwError;
+
+void rememberGlfwError(int /*code*/, const char* description) {
+    lastGlfwError = description != nullptr ? description : "";
+}
+
+// The reason GLFW gave, on a line of its own under the failure's line.
+void logGlfwFailure(const std::string& message) {
+    ofLogError(moduleName, message);
+    if (!lastGlfwError.empty()) {
+        ofLogError(moduleName, "GLFW: " + ofLogEscape(lastGlfwError));
+    }
+}
+
+int glfwBool(bool value) { return value ? GLFW_TRUE : GLFW_FALSE; }
+}  // namespace
+
+ofAppGLFWWindow::~ofAppGLFWWindow() { close(); }
+
+bool ofAppGLFWWindow::setup(const ofGLFWWindowSettings& settings) {
+    glfwSetErrorCallback(rememberGlfwError);
+    if (glfwInit() == GLFW_FALSE) {
+        logGlfwFailure("couldn't init GLFW");
+        return false;
+    }
+    glfwStarted = true;
+
+    glfwDefaultWindowHints();
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, settings.glVersionMajor);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, settings.glVersionMinor);
+    glfwWindowHint(GLFW_RED_BITS, settings.redBits);
+    glfwWindowHint(GLFW_GREEN_BITS, settings.greenBits);
+    glfwWindowHint(GLFW_BLUE_BITS, settings.blueBits);
+    glfwWindowHint(GLFW_ALPHA_BITS, settings.alphaBits);
+    glfwWindowHint(GLFW_DEPTH_BITS, settings.depthBits);
+    glfwWindowHint(GLFW_STENCIL_BITS, settings.stencilBits);
+    glfwWindowHint(GLFW_SAMPLES, settings.numSamples);
+    glfwWindowHint(GLFW_DOUBLEBUFFER, glfwBool(settings.doubleBuffering));
+    glfwWindowHint(GLFW_DECORATED, glfwBool(settings.decorated));
+    glfwWindowHint(GLFW_RESIZABLE, glfwBool(settings.resizable));
+    glfwWindowHint(GLFW_VISIBLE, glfwBool(settings.visible));
+    glfwWindowHintString(GLFW_X11_CLASS_NAME, settings.windowClass.c_str());
+    glfwWindowHintString(GLFW_X11_INSTANCE_NAME, settings.windowClass.c_str());
+
+    GLFWmonitor* monitor = settings.windowMode == OF_FULLSCREEN ? glfwGetPrimaryMonitor() : nullptr;
+    window = glfwCreateWindow(settings.width, settings.height, settings.title.c_str(), monitor, nullptr);
+    if (window == nullptr) {
+        logGlfwFailure("couldn't create GLFW window");
+        close();
+        return false;
+    }
+    glfwMakeContextCurrent(window);
+    glfwSwapInterval(settings.verticalSync ? 1 : 0);
+
+    glfwSetWindowUserPointer(window, this);
+    glfwSetMouseButtonCallback(window, onMouseButton);
+    glfwSetCursorPosCallback(window, onCursorPosition);
+    glfwSetScrollCallback(window, onScroll);
+    glfwSetKeyCallback(window, onKey);
+    glfwSetFramebufferSizeCallback(window, onResize);
+    return true;
+}
+
+void ofAppGLFWWindow::close() {
+    if (window != nullptr) {
+        glfwDestroyWindow(window);
+        window = nullptr;
+    }
+    if (glfwStarted) {
+        glfwTerminate();
+        glfwStarted = false;
+    }
+}
+
+void ofAppGLFWWindow::show() { glfwShowWindow(window); }
+
+void ofAppGLFWWindow::setWindowShape(int width, int height) { glfwSetWindowSize(window, width, height); }
+
+void ofAppGLFWWindow::getFramebufferSize(int& width, int& height) const {
+    glfwGetFramebufferSize(window, &width, &height);
+}
+
+void ofAppGLFWWindow::swapBuffers() { glfwSwapBuffers(window); }
+
+bool ofAppGLFWWindow::shouldClose() const { return window == nullptr || glfwWindowShouldClose(window) != 0; }
+
+void ofAppGLFWWindow::setWindowShouldClose() { glfwSetWindowShouldClose(window, GLFW_TRUE); }
+
+void ofAppGLFWWindow::waitEvents(double timeoutSeconds) { glfwWaitEventsTimeout(timeoutSeconds); }
+
+ofAppGLFWWindow& ofAppGLFWWindow::of(GLFWwindow* window) {
+    return *static_cast<ofAppGLFWWindow*>(glfwGetWindowUserPointer(window));
+}
+
+void ofAppGLFWWindow::onMouseButton(GLFWwindow* window, int button, int action, int /*mods*/) {
+    ofAppGLFWWindow& self = of(window);
+    if (self.app == nullptr) {
+        return;
+    }
+    double x = 0;
+    double y = 0;
+    glfwGetCursorPos(window, &x, &y);
+    ofMouseEventArgs mouse{static_cast<float>(x), static_cast<float>(y), button};
+    if (action == GLFW_PRESS) {
+        self.buttonsHeld |= 1 << button;
+        self.app->mousePressed(mouse);
+    } else if (action == GLFW_RELEASE) {
+        self.buttonsHeld &= ~(1 << button);
+        self.app->mouseReleased(mouse);
+    }
+}
+
+void ofAppGLFWWindow::onCursorPosition(GLFWwindow* window, double x, double y) {
+    ofAppGLFWWindow& self = of(window);
+    if (self.app == nullptr) {
+        return;
+    }
+    ofMouseEventArgs mouse{static_cast<float>(x), static_cast<float>(y), 0};
+    if (self.buttonsHeld != 0) {
+        self.app->mouseDragged(mouse);
+    } else {
+        self.app->mouseMoved(mouse);
+    }
+}
+
+void ofAppGLFWWindow::onScroll(GLFWwindow* window, double x, double y) {
+    ofAppGLFWWindow& self = of(window);
+    if (self.app == nullptr) {
+        return;
+    }
+    double cursorX = 0;
+    double cursorY = 0;
+    glfwGetCursorPos(window, &cursorX, &cursorY);
+    self.app->mouseScrolled(static_cast<int>(cursorX), static_cast<int>(cursorY), static_cast<float>(x),
+                            static_cast<float>(y));
+}
+
+void ofAppGLFWWindow::onKey(GLFWwindow* window, int key, int /*scancode*/, int action, int /*mods*/) {
+    ofAppGLFWWindow& self = of(window);
+    const int code = key == GLFW_KEY_ESCAPE ? OF_KEY_ESC : key;
+    if (action == GLFW_PRESS) {
+        if (self.onKeyPressed) {
+            self.onKeyPressed(code);
+        }
+        if (self.app != nullptr) {
+            self.app->keyPressed(code);
+        }
+    } else if (action == GLFW_RELEASE && self.app != nullptr) {
+        self.app->keyReleased(code);
+    }
+}
+
+void ofAppGLFWWindow::onResize(GLFWwindow* window, int width, int height) {
+    ofAppGLFWWindow& self = of(window);
+    if (self.app != nullptr) {
+        self.app->windowResized(width, height);
+    }
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <functional>
+
+#include "ofGLRenderer.h"
+#include "ofWindowSettings.h"
+
+struct GLFWwindow;
+class ofBaseApp;
+
+// The application window: a GLFW window with its OpenGL context, its input
+// events turned into application hooks, and the renderer that draws into it.
+class ofAppGLFWWindow {
+public:
+    ofAppGLFWWindow() = default;
+    ~ofAppGLFWWindow();
+    ofAppGLFWWindow(const ofAppGLFWWindow&) = delete;
+    ofAppGLFWWindow& operator=(const ofAppGLFWWindow&) = delete;
+
+    // Initialises GLFW and creates the window, hidden, with its context made
+    // current. Logs the reason and returns false when either fails.
+    bool setup(const ofGLFWWindowSettings& settings);
+
+    // Hooks of this application receive the window's events from now on;
+    // nullptr stops them.
+    void setApp(ofBaseApp* application) { app = application; }
+
+    // Called for every key press before the application's key hook.
+    void setKeyPressedListener(std::function<void(int key)> listener) { onKeyPressed = std::move(listener); }
+
+    void show();
+    void setWindowShape(int width, int height);
+    void getFramebufferSize(int& width, int& height) const;
+    void swapBuffers();
+    bool shouldClose() const;
+    void setWindowShouldClose();
+
+    // Handles pending events; waits up to timeoutSeconds for one when none is pending.
+    void waitEvents(double timeoutSeconds);
+
+    void close();
+
+    ofGLRenderer& renderer() { return glRenderer; }
+
+private:
+    static ofAppGLFWWindow& of(GLFWwindow* window);
+    static void onMouseButton(GLFWwindow* window, int button, int action, int mods);
+    static void onCursorPosition(GLFWwindow* window, double x, double y);
+    static void onScroll(GLFWwindow* window, double x, double y);
+    static void onKey(GLFWwindow* window, int key, int scancode, int action, int mods);
+    static void onResize(GLFWwindow* window, int width, int height);
+
+    GLFWwindow* window = nullptr;
+    ofBaseApp* app = nullptr;
+    std::function<void(int)> onKeyPressed;
+    ofGLRenderer glRenderer;
+    int buttonsHeld = 0;
+    bool glfwStarted = false;
+};
+
+// Key code of the Escape key as the hooks see it.
+constexpr int OF_KEY_ESC = 27;

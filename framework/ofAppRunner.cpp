@@ -1,0 +1,53 @@
+#include "ofAppRunner.h"
+
+#include <GL/glew.h>
+
+#include <string>
+
+#include "ofAppGLFWWindow.h"
+#include "ofBaseApp.h"
+#include "ofLog.h"
+#include "ofMainLoop.h"
+
+ofMainLoop& ofGetMainLoop() {
+    static ofMainLoop mainLoop;
+    return mainLoop;
+}
+
+std::shared_ptr<ofAppGLFWWindow> ofGetCurrentWindow() { return ofGetMainLoop().getCurrentWindow(); }
+
+ofGLRenderer& ofGetCurrentRenderer() { return ofGetCurrentWindow()->renderer(); }
+
+bool ofSetupOpenGL(int width, int height, ofWindowMode mode) {
+    ofGLWindowSettings settings;
+    settings.width = width;
+    settings.height = height;
+    settings.windowMode = mode;
+    settings.glVersionMajor = 2;
+    settings.glVersionMinor = 1;
+    return ofCreateWindow(settings);
+}
+
+bool ofCreateWindow(const ofGLWindowSettings& settings) {
+    auto window = std::make_shared<ofAppGLFWWindow>();
+    if (!window->setup(ofGLFWWindowSettings(settings))) {
+        return false;
+    }
+    const GLenum glew = glewInit();
+    if (glew != GLEW_OK) {
+        ofLogError("ofAppRunner", std::string("couldn't init GLEW: ") +
+                                      reinterpret_cast<const char*>(glewGetErrorString(glew)));
+        return false;
+    }
+    ofGetMainLoop().addWindow(std::move(window));
+    return true;
+}
+
+int ofRunApp(ofBaseApp* app) {
+    const int status = ofGetMainLoop().run(std::shared_ptr<ofBaseApp>(app));
+    // Shutting the framework's services down: the window and GLFW go last.
+    ofGetMainLoop().closeWindow();
+    return status;
+}
+
+void ofSetWindowShape(int width, int height) { ofGetCurrentWindow()->setWindowShape(width, height); }

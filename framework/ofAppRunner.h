@@ -1,0 +1,26 @@
+#pragma once
+
+#include <memory>
+
+#include "ofWindowSettings.h"
+
+class ofAppGLFWWindow;
+class ofBaseApp;
+class ofGLRenderer;
+class ofMainLoop;
+
+// Creates the one window, hidden, with an OpenGL context of the requested
+// version, and loads the GL entry points. Logs why and returns false when
+// there is no window to run with.
+bool ofSetupOpenGL(int width, int height, ofWindowMode mode);
+bool ofCreateWindow(const ofGLWindowSettings& settings);
+
+// Takes ownership of the application, runs it until its loop ends, deletes
+// it and shuts the framework down. Returns the loop's status.
+int ofRunApp(ofBaseApp* app);
+
+ofMainLoop& ofGetMainLoop();
+std::shared_ptr<ofAppGLFWWindow> ofGetCurrentWindow();
+ofGLRenderer& ofGetCurrentRenderer();
+
+void ofSetWindowShape(int width, int height);

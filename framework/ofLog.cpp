@@ -1,0 +1,59 @@
+#include "ofLog.h"
+
+#include <cstdio>
+#include <iostream>
+
+namespace {
+ofLogLevel levelInForce = OF_LOG_NOTICE;
+}
+
+void ofSetLogLevel(ofLogLevel level) { levelInForce = level; }
+
+ofLogLevel ofGetLogLevel() { return levelInForce; }
+
+const char* ofGetLogLevelName(ofLogLevel level) {
+    switch (level) {
+        case OF_LOG_VERBOSE:
+            return "verbose";
+        case OF_LOG_NOTICE:
+            return "notice ";
+        case OF_LOG_WARNING:
+            return "warning";
+        case OF_LOG_ERROR:
+            return " error ";
+        case OF_LOG_FATAL_ERROR:
+            return " fatal ";
+        case OF_LOG_SILENT:
+            return "silent ";
+    }
+    return "       ";
+}
+
+void ofLog(ofLogLevel level, const std::string& module, const std::string& message) {
+    if (level < levelInForce || level == OF_LOG_SILENT) {
+        return;
+    }
+    std::ostream& out = level >= OF_LOG_ERROR ? std::cerr : std::cout;
+    out << '[' << ofGetLogLevelName(level) << "] ";
+    if (!module.empty()) {
+        out << module << ": ";
+    }
+    // Flushed at once: the line may be the last thing a watcher of the
+    // console sees before the program is stopped.
+    out << message << std::endl;
+}
+
+std::string ofLogEscape(const std::string& text) {
+    std::string escaped;
+    escaped.reserve(text.size());
+    for (unsigned char c : text) {
+        if (c < 0x20 || c > 0x7e || c == '"' || c == '\\') {
+            char code[5];
+            std::snprintf(code, sizeof code, "\\x%02x", c);
+            escaped += code;
+        } else {
+            escaped += static_cast<char>(c);
+        }
+    }
+    return escaped;
+}

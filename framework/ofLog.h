@@ -1,0 +1,37 @@
+#pragma once
+
+#include <string>
+
+// Severity of a log line; lines below the level in force are dropped.
+enum ofLogLevel {
+    OF_LOG_VERBOSE,
+    OF_LOG_NOTICE,
+    OF_LOG_WARNING,
+    OF_LOG_ERROR,
+    OF_LOG_FATAL_ERROR,
+    OF_LOG_SILENT
+};
+
+// Writes "[level] module: message" and a line end: error and fatal to standard
+// error, the rest to standard output. An empty module leaves out "module: ".
+void ofLog(ofLogLevel level, const std::string& module, const std::string& message);
+
+inline void ofLogNotice(const std::string& module, const std::string& message) {
+    ofLog(OF_LOG_NOTICE, module, message);
+}
+inline void ofLogWarning(const std::string& module, const std::string& message) {
+    ofLog(OF_LOG_WARNING, module, message);
+}
+inline void ofLogError(const std::string& module, const std::string& message) {
+    ofLog(OF_LOG_ERROR, module, message);
+}
+
+void ofSetLogLevel(ofLogLevel level);
+ofLogLevel ofGetLogLevel();
+
+// The seven-character name that stands between the brackets.
+const char* ofGetLogLevelName(ofLogLevel level);
+
+// Text from outside (a host name from a file, say) made safe to put in one log
+// line: bytes outside printable ASCII, the quote and the backslash become \xNN.
+std::string ofLogEscape(const std::string& text);

@@ -1,0 +1,52 @@
+#include "ofMainLoop.h"
+
+#include "ofAppGLFWWindow.h"
+#include "ofBaseApp.h"
+
+void ofMainLoop::addWindow(std::shared_ptr<ofAppGLFWWindow> newWindow) {
+    window = std::move(newWindow);
+    window->setKeyPressedListener([this](int key) {
+        if (key == OF_KEY_ESC && escapeQuits) {
+            window->setWindowShouldClose();
+            exitLoop(0);
+        }
+    });
+}
+
+void ofMainLoop::exitLoop(int exitStatus) {
+    status = exitStatus;
+    exitRequested = true;
+}
+
+int ofMainLoop::run(std::shared_ptr<ofBaseApp> application) {
+    app = std::move(application);
+    window->setApp(app.get());
+    app->setup();
+
+    bool first = true;
+    while (!exitRequested && !window->shouldClose()) {
+        frame(first);
+        first = false;
+        // Sleeps until the window system has something for us: an idle
+        // window costs no CPU, and a press is still drawn on the next frame.
+        window->waitEvents(idleWakeSeconds);
+    }
+
+    app->exit();
+    window->setApp(nullptr);
+    app.reset();
+    return status;
+}
+
+void ofMainLoop::frame(bool first) {
+    app->update();
+    if (first) {
+        window->show();
+    }
+    int width = 0;
+    int height = 0;
+    window->getFramebufferSize(width, height);
+    window->renderer().startFrame(width, height);
+    app->draw();
+    window->swapBuffers();
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <memory>
+
+class ofAppGLFWWindow;
+class ofBaseApp;
+
+// Runs the frame loop of the one window: update, draw, swap, events.
+class ofMainLoop {
+public:
+    // Longest sleep while waiting for events. Events wake the loop at once;
+    // this only bounds how long a missed one could go unnoticed.
+    static constexpr double idleWakeSeconds = 1.0;
+
+    void addWindow(std::shared_ptr<ofAppGLFWWindow> newWindow);
+    std::shared_ptr<ofAppGLFWWindow> getCurrentWindow() const { return window; }
+
+    // Takes the application, calls its setup, loops until the window closes
+    // or Escape is pressed, then unregisters and deletes the application.
+    // Returns the loop's status.
+    int run(std::shared_ptr<ofBaseApp> application);
+
+    // Closes the window and shuts GLFW down.
+    void closeWindow() { window.reset(); }
+
+    // Ends the loop once the current iteration is done.
+    void exitLoop(int status);
+
+    // Escape ends the loop (on unless turned off).
+    void setEscapeQuitsLoop(bool quits) { escapeQuits = quits; }
+
+private:
+    void frame(bool first);
+
+    std::shared_ptr<ofAppGLFWWindow> window;
+    std::shared_ptr<ofBaseApp> app;
+    bool escapeQuits = true;
+    bool exitRequested = false;
+    int status = 0;
+};

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string>
+
+enum ofWindowMode { OF_WINDOW, OF_FULLSCREEN };
+
+// What an application asks of its window.
+struct ofGLWindowSettings {
+    int width = 1024;
+    int height = 768;
+    ofWindowMode windowMode = OF_WINDOW;
+    std::string title;
+    int glVersionMajor = 2;
+    int glVersionMinor = 1;
+};
+
+// The GLFW window's own settings, with their defaults.
+struct ofGLFWWindowSettings : ofGLWindowSettings {
+    ofGLFWWindowSettings() = default;
+    explicit ofGLFWWindowSettings(const ofGLWindowSettings& settings) : ofGLWindowSettings(settings) {}
+
+    int redBits = 8;
+    int greenBits = 8;
+    int blueBits = 8;
+    int alphaBits = 8;
+    int depthBits = 24;
+    int stencilBits = 0;
+    int numSamples = 4;
+    bool doubleBuffering = true;
+    bool decorated = true;
+    bool resizable = true;
+    bool visible = false;  // shown on the first frame, already at its final size
+    bool verticalSync = true;
+    std::string windowClass = "takecaller";  // lets desktops match window and launcher
+};

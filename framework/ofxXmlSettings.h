@@ -1,0 +1,58 @@
+#pragma once
+
+#include <tinyxml.h>
+
+#include <string>
+#include <vector>
+
+// Reads settings from an XML file through TinyXML. A cursor walks the tree:
+// pushTag enters a child element, popTag goes back to its parent, and the
+// attribute reads look at the children of the current element.
+class ofxXmlSettings {
+public:
+    // Deeper files are refused before TinyXML sees them: its parser recurses
+    // once per level and runs out of stack long before any real file would.
+    static constexpr int maxNestingDepth = 1000;
+
+    ofxXmlSettings();
+
+    // Loads the file (a name in the data folder). True when it was read whole
+    // and parsed; the cursor is back at the document either way.
+    bool loadFile(const std::string& name);
+
+    // Makes the which-th child element named tag current. Logs an error and
+    // keeps the cursor where it is when there is none.
+    bool pushTag(const std::string& tag, int which = 0);
+
+    // Goes back to the parent element; stays at the document at depth 0.
+    // Returns the depth afterwards.
+    int popTag();
+
+    int getPushLevel() const { return static_cast<int>(path.size()); }
+
+    // The attribute of the which-th child element named tag, exactly as the
+    // XML reader delivers it, or defaultValue when element or attribute is absent.
+    std::string getAttribute(const std::string& tag, const std::string& attribute,
+                             const std::string& defaultValue, int which = 0) const;
+
+    // The same, scanned as a decimal integer (see ofScanDecimalInt);
+    // defaultValue also when no digit can be read.
+    int getAttribute(const std::string& tag, const std::string& attribute, int defaultValue,
+                     int which = 0) const;
+
+private:
+    TiXmlNode* current() const;
+    const char* findAttribute(const std::string& tag, const std::string& attribute, int which) const;
+
+    TiXmlDocument document;
+    std::vector<TiXmlElement*> path;  // the pushed elements, outermost first
+};
+
+// Scans text as a decimal integer: white space skipped, an optional sign, then
+// the digits up to the first other character. Values beyond int's range
+// saturate at its ends. False, and value untouched, when no digit is found.
+bool ofScanDecimalInt(const char* text, int& value);
+
+// The deepest element nesting of an XML text, counted from its tags alone;
+// stops counting once it passes limit.
+int ofXmlNestingDepth(const std::string& text, int limit);

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace ofxOsc {
+
+// An IPv4 destination, both parts in host byte order.
+struct IpEndpoint {
+    std::uint32_t address = 0;
+    std::uint16_t port = 0;
+};
+
+// The socket layer's markers for "any address" and "any port".
+constexpr std::uint32_t anyAddress = 0xFFFFFFFFu;
+constexpr int anyPort = -1;
+
+// The destination a socket connects to for a looked-up address and a port
+// argument: the any-address marker becomes 0.0.0.0, the any-port marker
+// port 0, and any other port keeps its low 16 bits.
+IpEndpoint destinationFor(std::uint32_t lookedUpAddress, int port);
+
+// Dotted form, for messages and tests.
+std::string toDottedString(std::uint32_t address);
+
+}  // namespace ofxOsc

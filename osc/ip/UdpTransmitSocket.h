@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "IpEndpoint.h"
+#include "NetworkingUtils.h"
+
+namespace ofxOsc {
+
+// Process-wide size given to the send and receive buffers of every socket
+// created while it is above 0.
+void setUdpBufferSize(unsigned size);
+unsigned getUdpBufferSize();
+
+// One UDP socket connected to one destination, closed when destroyed.
+//
+// Written here rather than taken from oscpack: oscpack's transmit socket has
+// no way to set the buffer sizes, and we encode with oscpack only.
+class UdpTransmitSocket {
+public:
+    // Creates, configures and connects the socket. Throws std::runtime_error
+    // "unable to create udp socket\n" or "unable to connect udp socket\n".
+    UdpTransmitSocket(const IpEndpoint& destination, bool broadcast);
+    ~UdpTransmitSocket();
+    UdpTransmitSocket(const UdpTransmitSocket&) = delete;
+    UdpTransmitSocket& operator=(const UdpTransmitSocket&) = delete;
+
+    // One datagram. Failures are not reported.
+    void send(const char* data, std::size_t size);
+
+    std::intptr_t nativeHandle() const { return handle; }
+
+private:
+    NetworkInitializer network;
+    std::intptr_t handle = -1;
+};
+
+}  // namespace ofxOsc

@@ -1,0 +1,27 @@
+#include "../NetworkingUtils.h"
+
+#include <netdb.h>
+#include <netinet/in.h>
+
+#include <cstring>
+
+namespace ofxOsc {
+
+// POSIX sockets need no start-up.
+NetworkInitializer::NetworkInitializer() = default;
+NetworkInitializer::~NetworkInitializer() = default;
+
+bool lookUpHostAddress(const std::string& host, std::uint32_t& address) {
+    const NetworkInitializer network;
+    const hostent* answer = gethostbyname(host.c_str());
+    if (answer == nullptr || answer->h_addrtype != AF_INET || answer->h_length != 4 ||
+        answer->h_addr_list[0] == nullptr) {
+        return false;
+    }
+    std::uint32_t networkOrder = 0;
+    std::memcpy(&networkOrder, answer->h_addr_list[0], sizeof networkOrder);
+    address = ntohl(networkOrder);
+    return true;
+}
+
+}  // namespace ofxOsc
