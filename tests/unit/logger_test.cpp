@@ -1,0 +1,21 @@
+// The framework log line and its streams.
+#include <gtest/gtest.h>
+
+#include "ofLog.h"
+#include "support/capture.h"
+
+TEST(Logger, LinesCarryPaddedLevelAndModuleOnTheirStreams) {
+    const StreamCapture capture;
+    ofLogNotice("ofApp", "ready");
+    ofLogWarning("", "no module");
+    ofLogError("ofxOscSender", "trying to send before setup");
+    ofLog(OF_LOG_FATAL_ERROR, "m", "gone");
+    ofLog(OF_LOG_VERBOSE, "m", "below the level in force");
+    EXPECT_EQ(capture.standardOutput(), "[notice ] ofApp: ready\n[warning] no module\n");
+    EXPECT_EQ(capture.standardError(), "[ error ] ofxOscSender: trying to send before setup\n[ fatal ] m: gone\n");
+}
+
+TEST(Logger, EscapeKeepsOutsideTextOnOneLine) {
+    EXPECT_EQ(ofLogEscape("studio-a.local"), "studio-a.local");
+    EXPECT_EQ(ofLogEscape("a\nb\"c\\d\x7f\xe9"), "a\\x0ab\\x22c\\x5cd\\x7f\\xe9");
+}

@@ -1,0 +1,110 @@
+// The bytes each press puts on the wire, captured by a real loopback receiver.
+#include <gtest/gtest.h>
+#include <oscpack/osc/OscOutboundPacketStream.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "ofxOscPacket.h"
+#include "ofxOscSender.h"
+#include "support/capture.h"
+#include "support/loopback.h"
+
+namespace {
+
+const std::string startDatagram("#bundle\0"
+                                "\0\0\0\0\0\0\0\x01"
+                                "\0\0\0\x0c"
+                                "/START\0\0"
+                                ",\0\0\0",
+                                32);
+const std::string stopDatagram("#bundle\0"
+                               "\0\0\0\0\0\0\0\x01"
+                               "\0\0\0\x0c"
+                               "/STOP\0\0\0"
+                               ",\0\0\0",
+                               32);
+
+std::uint32_t bigEndian32(const std::string& bytes, std::size_t offset) {
+    std::uint32_t value = 0;
+    for (std::size_t i = 0; i < 4; ++i) {
+        value = (value << 8) | static_cast<unsigned char>(bytes[offset + i]);
+    }
+    return value;
+}
+
+class SenderToReceiver : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(receiver.isBound());
+        sender.setup("127.0.0.1", receiver.port());
+    }
+    void send(const std::string& address) { sender.sendMessage(ofxOscMessage(address), true); }
+
+    LoopbackReceiver receiver;
+    ofxOscSender sender;
+};
+
+}  // namespace
+
+TEST_F(SenderToReceiver, StartAndStopDatagramsAreByteForByte) {
+    send("/START");
+    EXPECT_EQ(receiver.receive(), startDatagram);
+    send("/STOP");
+    EXPECT_EQ(receiver.receive(), stopDatagram);
+}
+
+TEST_F(SenderToReceiver, EverySendIsOneDatagramInOrder) {
+    for (int i = 0; i < 200; ++i) {
+        send(i % 2 == 0 ? "/START" : "/STOP");
+    }
+    for (int i = 0; i < 200; ++i) {
+        ASSERT_EQ(receiver.receive(), i % 2 == 0 ? startDatagram : stopDatagram) << "datagram " << i;
+    }
+    EXPECT_EQ(receiver.receive(50), "");
+}
+
+TEST_F(SenderToReceiver, LengthFollowsTheAddressLength) {
+    // Element: the padded address plus the 4-byte type tags; datagram: 20 more.
+    for (const std::size_t length : {1u, 2u, 3u, 4u, 5u, 7u, 8u, 11u, 12u, 2000u}) {
+        SCOPED_TRACE(length);
+        const std::string address = "/" + std::string(length - 1, 'a');
+        send(address);
+        const std::string datagram = receiver.receive();
+        const std::size_t element = ((length + 4) / 4 * 4) + 4;
+        ASSERT_EQ(datagram.size(), element + 20);
+        EXPECT_EQ(bigEndian32(datagram, 16), element);
+        EXPECT_EQ(datagram.substr(20, length), address);
+        EXPECT_EQ(ofxOscPacket::size(ofxOscMessage(address), true), datagram.size());
+    }
+}
+
+TEST_F(SenderToReceiver, PacketsBeyondTheEncoderBufferAreRefused) {
+    const ofxOscMessage huge("/" + std::string(ofxOscSender::packetBufferSize, 'a'));
+    EXPECT_THROW(sender.sendMessage(huge, true), osc::OutOfBufferMemoryException);
+    EXPECT_EQ(receiver.receive(50), "");
+}
+
+TEST(Sender, WithoutSetupLogsAndSendsNothing) {
+    ofxOscSender sender;
+    const StreamCapture capture;
+    sender.sendMessage(ofxOscMessage("/START"), true);
+    EXPECT_EQ(capture.standardError(), "[ error ] ofxOscSender: trying to send before setup\n");
+    EXPECT_EQ(capture.standardOutput(), "");
+}
+
+TEST(Sender, PressAfterTheRecorderComesUpIsNotLost) {
+    // With nobody listening, the first datagram draws an ICMP "port
+    // unreachable" that the system reports on the next send.
+    const std::uint16_t port = unusedLoopbackPort();
+    ofxOscSender sender;
+    sender.setup("127.0.0.1", port);
+    sender.sendMessage(ofxOscMessage("/START"), true);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+
+    const LoopbackReceiver receiver(port);
+    ASSERT_TRUE(receiver.isBound());
+    sender.sendMessage(ofxOscMessage("/STOP"), true);
+    EXPECT_EQ(receiver.receive(), stopDatagram);
+}

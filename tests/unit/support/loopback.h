@@ -1,0 +1,55 @@
+#pragma once
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <string>
+
+// A UDP socket bound to 127.0.0.1 that collects datagrams for a test.
+class LoopbackReceiver {
+public:
+    // Port 0 takes any free port.
+    explicit LoopbackReceiver(std::uint16_t port = 0) {
+        fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(port);
+        bound = ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+        socklen_t length = sizeof address;
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+        boundPort = ntohs(address.sin_port);
+    }
+    ~LoopbackReceiver() { ::close(fd); }
+    LoopbackReceiver(const LoopbackReceiver&) = delete;
+    LoopbackReceiver& operator=(const LoopbackReceiver&) = delete;
+
+    bool isBound() const { return bound; }
+    std::uint16_t port() const { return boundPort; }
+
+    // The next datagram, or an empty string after timeoutMs without one.
+    std::string receive(int timeoutMs = 1000) const {
+        pollfd waiting{fd, POLLIN, 0};
+        if (::poll(&waiting, 1, timeoutMs) != 1) {
+            return {};
+        }
+        char buffer[65536];
+        const ssize_t got = ::recv(fd, buffer, sizeof buffer, 0);
+        return got > 0 ? std::string(buffer, static_cast<std::size_t>(got)) : std::string();
+    }
+
+private:
+    int fd = -1;
+    bool bound = false;
+    std::uint16_t boundPort = 0;
+};
+
+// A port on 127.0.0.1 that nothing listens on right now.
+inline std::uint16_t unusedLoopbackPort() {
+    const LoopbackReceiver probe;
+    return probe.port();
+}
