@@ -1,0 +1,321 @@
+"""Drives the real takecaller executable under Xvfb, as a user would.
+
+Every wait here is bounded and every process started is stopped by its PID.
+"""
+import os
+import shutil
+import signal
+import socket
+import subprocess
+import tempfile
+import time
+
+from PIL import Image
+from Xlib import X, display, protocol
+
+EXECUTABLE = os.environ.get("TAKECALLER", "")
+SOURCE = os.environ.get("TAKECALLER_SOURCE", os.path.join(os.path.dirname(__file__), "..", ".."))
+SHIPPED_CONFIGURATION = os.path.join(SOURCE, "data", "configuration.xml")
+GLYPHS = os.path.join(SOURCE, "framework", "ofBitmapFontGlyphs.inc")
+
+
+def wait_until(condition, timeout, interval=0.02, what="condition"):
+    """Polls condition() until it returns something true; fails after timeout seconds."""
+    deadline = time.monotonic() + timeout
+    while True:
+        result = condition()
+        if result:
+            return result
+        if time.monotonic() > deadline:
+            raise AssertionError("timed out after %.1f s waiting for %s" % (timeout, what))
+        time.sleep(interval)
+
+
+def stop_process(process, grace=3.0):
+    """Ends a process we started, by its PID: politely first, then by force."""
+    if process.poll() is not None:
+        return
+    os.kill(process.pid, signal.SIGTERM)
+    try:
+        process.wait(timeout=grace)
+    except subprocess.TimeoutExpired:
+        os.kill(process.pid, signal.SIGKILL)
+        process.wait(timeout=grace)
+
+
+class Xvfb:
+    """A private X server on a free display number."""
+
+    def __init__(self, width=1280, height=1024):
+        read_end, write_end = os.pipe()
+        self.process = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "%dx%dx24" % (width, height),
+             "-nolisten", "tcp", "-br", "-noreset"],
+            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        number = b""
+        deadline = time.monotonic() + 10
+        while not number.endswith(b"\n") and time.monotonic() < deadline:
+            chunk = os.read(read_end, 16)
+            if not chunk:
+                break
+            number += chunk
+        os.close(read_end)
+        if not number.strip():
+            stop_process(self.process)
+            raise RuntimeError("Xvfb did not start")
+        self.name = ":" + number.decode().strip()
+        self.display = display.Display(self.name)
+
+    def stop(self):
+        self.display.close()
+        stop_process(self.process)
+
+    def xdotool(self, *arguments):
+        subprocess.run(["xdotool", *map(str, arguments)], env=dict(os.environ, DISPLAY=self.name),
+                       check=True, timeout=10)
+
+
+class Receiver:
+    """A UDP socket on 127.0.0.1 standing in for the recorders."""
+
+    def __init__(self, port=0):
+        self.socket = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+        self.socket.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 4 * 1024 * 1024)
+        self.socket.bind(("127.0.0.1", port))
+        self.port = self.socket.getsockname()[1]
+
+    def receive(self, timeout=2.0):
+        """The next datagram, or None after timeout seconds."""
+        self.socket.settimeout(timeout)
+        try:
+            return self.socket.recv(65536)
+        except socket.timeout:
+            return None
+
+    def close(self):
+        self.socket.close()
+
+
+def configuration(host, port):
+    return '<takecaller><ip value="%s"/><port value="%s"/></takecaller>\n' % (host, port)
+
+
+class Program:
+    """A copy of the executable in a folder of its own, with the data folder given."""
+
+    def __init__(self, xvfb, configuration_text=None, shipped=False, prefix=(), environment=None):
+        self.xvfb = xvfb
+        self.folder = tempfile.mkdtemp(prefix="takecaller-e2e-")
+        self.executable = os.path.join(self.folder, "takecaller")
+        shutil.copy2(EXECUTABLE, self.executable)
+        data = os.path.join(self.folder, "data")
+        os.mkdir(data)
+        if shipped:
+            shutil.copy(SHIPPED_CONFIGURATION, os.path.join(data, "configuration.xml"))
+        elif configuration_text is not None:
+            mode = "wb" if isinstance(configuration_text, bytes) else "w"
+            with open(os.path.join(data, "configuration.xml"), mode) as file:
+                file.write(configuration_text)
+        self.stdout_path = os.path.join(self.folder, "stdout.txt")
+        self.stderr_path = os.path.join(self.folder, "stderr.txt")
+        env = dict(os.environ, DISPLAY=xvfb.name) if environment is None else environment
+        # Started from elsewhere: the data folder must be found beside the executable.
+        self.working_directory = tempfile.mkdtemp(prefix="takecaller-cwd-")
+        with open(self.stdout_path, "wb") as out, open(self.stderr_path, "wb") as err:
+            self.process = subprocess.Popen([*prefix, self.executable], cwd=self.working_directory, env=env,
+                                            stdout=out, stderr=err, stdin=subprocess.DEVNULL)
+        self.window = None
+
+    def stdout(self):
+        with open(self.stdout_path, "rb") as file:
+            return file.read().decode("latin-1")
+
+    def stderr(self):
+        with open(self.stderr_path, "rb") as file:
+            return file.read().decode("latin-1")
+
+    def wait_exit(self, timeout=5.0):
+        return self.process.wait(timeout=timeout)
+
+    def close(self):
+        stop_process(self.process)
+        shutil.rmtree(self.folder, ignore_errors=True)
+        shutil.rmtree(self.working_directory, ignore_errors=True)
+
+    # --- the window -------------------------------------------------------
+    def find_window(self):
+        """Our top-level window (by _NET_WM_PID), or None."""
+        d = self.xvfb.display
+        pid_atom = d.intern_atom("_NET_WM_PID")
+        for child in d.screen().root.query_tree().children:
+            try:
+                pid = child.get_full_property(pid_atom, X.AnyPropertyType)
+            except Exception:  # the window went away meanwhile
+                continue
+            if pid is not None and pid.value and pid.value[0] == self.process.pid:
+                return child
+        return None
+
+    def wait_viewable(self, timeout=10.0):
+        """Waits for the window to be mapped; returns its geometry at that moment."""
+        def viewable():
+            if self.process.poll() is not None:
+                raise AssertionError("program exited with %s; stderr: %s" % (self.process.returncode,
+                                                                              self.stderr()))
+            window = self.find_window()
+            if window is None or window.get_attributes().map_state != X.IsViewable:
+                return None
+            geometry = window.get_geometry()
+            return window, (geometry.width, geometry.height)
+        self.window, size = wait_until(viewable, timeout, what="the window to be viewable")
+        return size
+
+    def origin(self):
+        root = self.xvfb.display.screen().root
+        position = self.window.translate_coords(root, 0, 0)
+        return -position.x, -position.y
+
+    def screenshot(self, width=200, height=200):
+        raw = self.window.get_image(0, 0, width, height, X.ZPixmap, 0xFFFFFFFF)
+        return Image.frombytes("RGB", (width, height), raw.data, "raw", "BGRX")
+
+    def wait_picture(self, condition, timeout=5.0, what="the expected picture"):
+        """Polls screenshots until condition(image) holds; returns that image."""
+        def matching():
+            image = self.screenshot()
+            return image if condition(image) else None
+        return wait_until(matching, timeout, interval=0.03, what=what)
+
+    # --- input --------------------------------------------------------------
+    def point_at(self, x=100, y=100):
+        left, top = self.origin()
+        # Not "--sync": it waits forever when the pointer is already there.
+        self.xvfb.xdotool("mousemove", left + x, top + y)
+        root = self.xvfb.display.screen().root
+
+        def arrived():
+            pointer = root.query_pointer()
+            return (pointer.root_x, pointer.root_y) == (left + x, top + y)
+        wait_until(arrived, 5, what="the pointer to arrive")
+
+    def click(self, button=1, x=100, y=100):
+        self.point_at(x, y)
+        self.xvfb.xdotool("click", button)
+
+    def key(self, name):
+        # Without a window manager, keys go to the window under the pointer.
+        self.point_at()
+        self.xvfb.xdotool("key", name)
+
+    def request_close(self):
+        d = self.xvfb.display
+        protocols = d.intern_atom("WM_PROTOCOLS")
+        delete = d.intern_atom("WM_DELETE_WINDOW")
+        event = protocol.event.ClientMessage(window=self.window, client_type=protocols,
+                                             data=(32, [delete, X.CurrentTime, 0, 0, 0]))
+        self.window.send_event(event, event_mask=X.NoEventMask)
+        d.sync()
+
+
+# --- the picture ------------------------------------------------------------
+def load_glyphs():
+    """Character code -> 14 row masks, bottom row first, as the program draws them."""
+    glyphs = {}
+    with open(GLYPHS) as file:
+        for line in file:
+            if not line.startswith("{"):
+                continue
+            body, comment = line.split("}", 1)
+            code = int(comment.split("//")[1].split()[0])
+            glyphs[code] = [int(value, 16) for value in body.strip("{ ").split(",")]
+    return glyphs
+
+
+def text_pixels(text, x=10, y=25):
+    """(lit, cells): the pixels the text layout lights, and all pixels of its cells."""
+    glyphs = load_glyphs()
+    lit, cells = set(), set()
+    column = line = 0
+    for code in text.encode("latin-1"):
+        if code == 10:
+            column, line = 0, line + 1
+        elif code == 9:
+            column = (column // 8 + 1) * 8
+        elif 32 <= code <= 127:
+            left = x + column * 8
+            top = int(y + line * 13.6) - 11
+            rows = glyphs.get(code, [0] * 14)
+            for r in range(14):
+                for c in range(8):
+                    pixel = (left + c, top + 13 - r)
+                    cells.add(pixel)
+                    if rows[r] & (0x80 >> c):
+                        lit.add(pixel)
+            column += 1
+    return lit, cells
+
+
+def near_ring(pixel, slack=3):
+    distance = ((pixel[0] - 100) ** 2 + (pixel[1] - 100) ** 2) ** 0.5
+    return abs(distance - 90) <= slack
+
+
+def text_mismatches(image, text):
+    """Pixels of the text cells that differ from the expected glyphs (ring crossings excepted)."""
+    lit, cells = text_pixels(text)
+    width, height = image.size
+    wrong = []
+    for pixel in sorted(cells):
+        if not (0 <= pixel[0] < width and 0 <= pixel[1] < height) or near_ring(pixel):
+            continue
+        value = image.getpixel(pixel)
+        if pixel in lit:
+            if min(value) < 250:
+                wrong.append((pixel, value, "lit"))
+        elif max(value) > 5 and not is_red(value):
+            wrong.append((pixel, value, "dark"))
+    return wrong
+
+
+def is_red(value):
+    return value[0] > 200 and value[1] < 60 and value[2] < 60
+
+
+def is_black(value):
+    return max(value) < 20
+
+
+def disk_drawn(image):
+    """True when the red disk fills the ring (sampled away from ring and text)."""
+    points = [(100, 100), (100, 160), (40, 100), (160, 100), (60, 140), (140, 140), (150, 60)]
+    return all(is_red(image.getpixel(p)) for p in points)
+
+
+def disk_absent(image):
+    points = [(100, 100), (100, 160), (40, 100), (160, 100), (60, 140), (140, 140), (150, 60)]
+    return all(is_black(image.getpixel(p)) for p in points)
+
+
+def ring_drawn(image):
+    """The one-pixel ring: light (multisampling makes it grey) all the way round."""
+    import math
+    for step in range(0, 360, 10):
+        angle = math.radians(step)
+        cx, cy = 100 + 90 * math.cos(angle), 100 + 90 * math.sin(angle)
+        brightest = 0
+        for dx in (-1, 0, 1):
+            for dy in (-1, 0, 1):
+                px, py = int(round(cx)) + dx, int(round(cy)) + dy
+                if 0 <= px < 200 and 0 <= py < 200:
+                    value = image.getpixel((px, py))
+                    if not is_red(value):
+                        brightest = max(brightest, min(value))
+        if brightest < 100:
+            return False
+    # Inside and outside the ring stay dark or red, never grey.
+    return not any(min(image.getpixel(p)) > 100 for p in [(100, 190 - 5), (100, 190 + 5), (3, 3), (197, 197)])
+
+
+def first_frame(image, text):
+    return ring_drawn(image) and disk_absent(image) and not text_mismatches(image, text)

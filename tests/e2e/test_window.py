@@ -1,0 +1,183 @@
+"""The remote control as a user meets it: window, presses, datagrams, exit."""
+import os
+import unittest
+
+from harness import (Program, Receiver, Xvfb, configuration, disk_absent, disk_drawn, first_frame,
+                     ring_drawn, text_mismatches)
+
+START = bytes.fromhex("2362756e646c6500 0000000000000001 0000000c 2f53544152540000 2c000000")
+STOP = bytes.fromhex("2362756e646c6500 0000000000000001 0000000c 2f53544f50000000 2c000000")
+LOADED = "config configuration.xml loaded\n"
+NOT_LOADED = "config configuration.xml NOT loaded\n"
+
+
+def setUpModule():
+    global xvfb
+    xvfb = Xvfb()
+
+
+def tearDownModule():
+    xvfb.stop()
+
+
+class ProgramTest(unittest.TestCase):
+    def start(self, **arguments):
+        program = Program(xvfb, **arguments)
+        self.addCleanup(program.close)
+        return program
+
+    def receiver(self, port=0):
+        receiver = Receiver(port)
+        self.addCleanup(receiver.close)
+        return receiver
+
+    def assertNothingReceived(self, receiver, timeout=0.3):
+        self.assertIsNone(receiver.receive(timeout))
+
+    def assertPress(self, program, receiver, button, datagram):
+        program.click(button)
+        self.assertEqual(receiver.receive(), datagram, "button %s" % button)
+        drawn = disk_drawn if datagram == START else disk_absent
+        program.wait_picture(drawn, what="the disk to follow button %s" % button)
+
+
+class ShippedConfiguration(ProgramTest):
+    def test_window_presses_and_escape(self):
+        recorder = self.receiver(23000)  # the shipped target: localhost, port 23000
+        program = self.start(shipped=True)
+
+        self.assertEqual(program.wait_viewable(), (200, 200), "first seen at its final size")
+        text = "IP: localhost\nport: 23000\n"
+        program.wait_picture(lambda image: first_frame(image, text), what="ring and text, no disk")
+        self.assertEqual(program.stderr(), LOADED)
+        self.assertEqual(program.stdout(), "")
+        self.assertNothingReceived(recorder)
+
+        # Every button toggles; the first press always starts.
+        expected = START
+        for button in (1, 3, 2, 8, 9):
+            self.assertPress(program, recorder, button, expected)
+            expected = STOP if expected == START else START
+
+        # Wheel turns, keys, moves and drags do nothing (a drag's press and release count once).
+        for wheel in (4, 5, 6, 7):
+            program.click(wheel)
+        program.key("a")
+        program.key("space")
+        program.point_at(20, 180)
+        program.point_at(180, 20)
+        self.assertNothingReceived(recorder)
+        self.assertTrue(disk_drawn(program.screenshot()))
+        program.point_at(50, 50)
+        xvfb.xdotool("mousedown", 1)
+        program.point_at(150, 150)
+        xvfb.xdotool("mouseup", 1)
+        self.assertEqual(recorder.receive(), STOP)
+        self.assertNothingReceived(recorder)
+
+        # A double click is two presses: back where it was.
+        program.point_at()
+        xvfb.xdotool("click", "--repeat", 2, "--delay", 60, 1)
+        self.assertEqual([recorder.receive(), recorder.receive()], [START, STOP])
+        self.assertTrue(disk_absent(program.wait_picture(disk_absent)))
+
+        # Escape while recording: exit 0 and no "/STOP" goes out.
+        self.assertPress(program, recorder, 1, START)
+        program.key("Escape")
+        self.assertEqual(program.wait_exit(), 0)
+        self.assertNothingReceived(recorder, 0.5)
+        self.assertEqual(program.stderr(), LOADED)
+        self.assertEqual(program.stdout(), "")
+
+    def test_nothing_shows_at_the_creation_size(self):
+        program = self.start(shipped=True)
+        program.wait_viewable()
+        root = xvfb.display.screen().root
+        shot = root.get_image(0, 0, 1280, 1024, 2, 0xFFFFFFFF)
+        from PIL import Image
+        image = Image.frombytes("RGB", (1280, 1024), shot.data, "raw", "BGRX")
+        left, top = program.origin()
+        # Everything of the screen outside the 200 x 200 window stays the black root.
+        outside = image.copy()
+        outside.paste((0, 0, 0), (left, top, left + 200, top + 200))
+        self.assertIsNone(outside.getbbox())
+
+    def test_close_request_ends_with_status_zero(self):
+        recorder = self.receiver(23000)
+        program = self.start(shipped=True)
+        program.wait_viewable()
+        self.assertPress(program, recorder, 1, START)
+        program.request_close()
+        self.assertEqual(program.wait_exit(), 0)
+        self.assertNothingReceived(recorder, 0.5)
+
+    def test_resizing_keeps_the_drawing_in_place(self):
+        program = self.start(shipped=True)
+        program.wait_viewable()
+        xvfb.xdotool("windowsize", "--sync", program.window.id, 300, 260)
+        program.wait_picture(lambda image: first_frame(image, "IP: localhost\nport: 23000\n"))
+        wide = program.screenshot(300, 260)
+        self.assertIsNone(wide.crop((200, 0, 300, 260)).getbbox(), "more black area, nothing else")
+
+
+class OtherConfigurations(ProgramTest):
+    def test_configured_target_receives_the_presses(self):
+        recorder = self.receiver()
+        program = self.start(configuration_text=configuration("127.0.0.1", recorder.port))
+        program.wait_viewable()
+        program.wait_picture(lambda image: first_frame(image, "IP: 127.0.0.1\nport: %d\n" % recorder.port))
+        self.assertPress(program, recorder, 1, START)
+        self.assertPress(program, recorder, 1, STOP)
+        self.assertPress(program, recorder, 1, START)
+
+    def test_no_configuration_shows_empty_host_and_minus_one(self):
+        program = self.start(configuration_text=None)
+        program.wait_viewable()
+        program.wait_picture(lambda image: first_frame(image, "IP: \nport: -1\n"))
+        self.assertEqual(program.stdout(),
+                         NOT_LOADED + '[warning] ofxOscSender: setup(): host "" not found, sending to 0.0.0.0\n')
+        self.assertEqual(program.stderr(), "")
+        program.click(1)
+        program.wait_picture(disk_drawn)
+        program.click(1)
+        program.wait_picture(disk_absent)
+
+    def test_long_host_is_cut_at_the_right_edge(self):
+        host = "recorder-%s.studio.example" % ("x" * 12)
+        program = self.start(configuration_text=configuration(host, 9))
+        program.wait_viewable()
+        image = program.wait_picture(lambda image: ring_drawn(image) and not text_mismatches(
+            image, "IP: %s\nport: 9\n" % host), what="the text cut at 200 pixels")
+        self.assertTrue(disk_absent(image))
+
+
+class Failures(ProgramTest):
+    def test_sender_setup_failure_leaves_a_working_window(self):
+        # A namespace of its own whose loopback stays down: connect fails.
+        program = self.start(shipped=True, prefix=("unshare", "-n") if os.getuid() == 0 else ("unshare", "-rn"))
+        self.assertEqual(program.wait_viewable(), (200, 200))
+        program.wait_picture(lambda image: first_frame(image, "IP: localhost\nport: 23000\n"))
+        self.assertEqual(program.stderr(), LOADED + "[ error ] ofxOscSender: unable to connect udp socket\n")
+        program.click(1)
+        program.wait_picture(disk_drawn)
+        program.click(2)
+        program.wait_picture(disk_absent)
+        self.assertEqual(program.stderr(), LOADED + "[ error ] ofxOscSender: unable to connect udp socket\n" +
+                         "[ error ] ofxOscSender: trying to send before setup\n" * 2)
+        program.key("Escape")
+        self.assertEqual(program.wait_exit(), 0)
+
+    def test_no_display_exits_with_status_one(self):
+        recorder = self.receiver(23000)
+        environment = {key: value for key, value in os.environ.items() if key != "DISPLAY"}
+        program = self.start(shipped=True, environment=environment)
+        self.assertEqual(program.wait_exit(), 1)
+        lines = program.stderr().splitlines()
+        self.assertEqual(lines[0], "[ error ] ofAppGLFWWindow: couldn't init GLFW")
+        self.assertTrue(all(line.startswith("[ error ] ofAppGLFWWindow: ") for line in lines), lines)
+        self.assertEqual(program.stdout(), "", "the configuration is not read")
+        self.assertNothingReceived(recorder)
+
+
+if __name__ == "__main__":
+    unittest.main()
