@@ -178,6 +178,19 @@ class Failures(ProgramTest):
         self.assertEqual(program.stdout(), "", "the configuration is not read")
         self.assertNothingReceived(recorder)
 
+    def test_no_opengl_exits_with_status_one(self):
+        recorder = self.receiver(23000)
+        without_glx = Xvfb(extra=("-extension", "GLX"))
+        self.addCleanup(without_glx.stop)
+        program = Program(without_glx, shipped=True)
+        self.addCleanup(program.close)
+        self.assertEqual(program.wait_exit(), 1)
+        lines = program.stderr().splitlines()
+        self.assertEqual(lines[0], "[ error ] ofAppGLFWWindow: couldn't create GLFW window")
+        self.assertTrue(all(line.startswith("[ error ] ofAppGLFWWindow: ") for line in lines), lines)
+        self.assertEqual(program.stdout(), "")
+        self.assertNothingReceived(recorder)
+
 
 if __name__ == "__main__":
     unittest.main()
