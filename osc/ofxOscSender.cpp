@@ -20,8 +20,8 @@ void ofxOscSender::setup(const std::string& host, int port) {
         ofLogWarning(moduleName, "setup(): host \"" + ofLogEscape(host) + "\" not found, sending to 0.0.0.0");
         address = 0;
     }
-    auto connected =
-        std::make_unique<ofxOsc::UdpTransmitSocket>(ofxOsc::destinationFor(address, port), broadcast);
+    // Connected first: a failure leaves the old socket in place.
+    ofxOsc::UdpTransmitSocket connected(ofxOsc::destinationFor(address, port), broadcast);
     socket = std::move(connected);
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "ip/UdpTransmitSocket.h"
@@ -14,7 +15,7 @@ public:
     // oscpack refuses a larger packet with "out of buffer memory".
     static constexpr std::size_t packetBufferSize = 327680;
     // Packets up to this size are assembled on the stack: a press allocates nothing.
-    static constexpr std::size_t stackPacketSize = 1024;
+    static constexpr std::size_t stackPacketSize = 256;
     static constexpr unsigned defaultUdpBufferSize = 65535;
 
     ofxOscSender() = default;
@@ -33,11 +34,12 @@ public:
     void disableBroadcast() { broadcast = false; }
 
     // The connected socket, for callers that inspect it; nullptr before setup.
-    const ofxOsc::UdpTransmitSocket* getSocket() const { return socket.get(); }
+    const ofxOsc::UdpTransmitSocket* getSocket() const { return socket ? &*socket : nullptr; }
 
 private:
     void encodeAndSend(char* buffer, std::size_t capacity, const ofxOscMessage& message, bool wrapInBundle);
 
-    std::unique_ptr<ofxOsc::UdpTransmitSocket> socket;
+    // Held in place, not on the heap: a press touches no memory but the sender's own.
+    std::optional<ofxOsc::UdpTransmitSocket> socket;
     bool broadcast = true;
 };

@@ -25,6 +25,9 @@ public:
     ~UdpTransmitSocket();
     UdpTransmitSocket(const UdpTransmitSocket&) = delete;
     UdpTransmitSocket& operator=(const UdpTransmitSocket&) = delete;
+    // Moving hands the system socket over; the old object is left closed.
+    UdpTransmitSocket(UdpTransmitSocket&& other) noexcept;
+    UdpTransmitSocket& operator=(UdpTransmitSocket&& other) noexcept;
 
     // One datagram. Failures are not reported.
     void send(const char* data, std::size_t size);
@@ -32,6 +35,8 @@ public:
     std::intptr_t nativeHandle() const { return handle; }
 
 private:
+    void closeHandle();
+
     NetworkInitializer network;
     std::intptr_t handle = -1;
 };

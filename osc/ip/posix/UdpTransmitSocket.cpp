@@ -37,7 +37,27 @@ UdpTransmitSocket::UdpTransmitSocket(const IpEndpoint& destination, bool broadca
     handle = fd;
 }
 
-UdpTransmitSocket::~UdpTransmitSocket() { ::close(static_cast<int>(handle)); }
+UdpTransmitSocket::~UdpTransmitSocket() { closeHandle(); }
+
+UdpTransmitSocket::UdpTransmitSocket(UdpTransmitSocket&& other) noexcept : handle(other.handle) {
+    other.handle = -1;
+}
+
+UdpTransmitSocket& UdpTransmitSocket::operator=(UdpTransmitSocket&& other) noexcept {
+    if (this != &other) {
+        closeHandle();
+        handle = other.handle;
+        other.handle = -1;
+    }
+    return *this;
+}
+
+void UdpTransmitSocket::closeHandle() {
+    if (handle >= 0) {
+        ::close(static_cast<int>(handle));
+        handle = -1;
+    }
+}
 
 void UdpTransmitSocket::send(const char* data, std::size_t size) {
     const int fd = static_cast<int>(handle);

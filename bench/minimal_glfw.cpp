@@ -1,0 +1,78 @@
+// The least a GLFW program with takecaller's window settings can do: clear
+// its window, and on each press send a precomputed 32-byte datagram to
+// 127.0.0.1 and the port given. The desktop benchmark's floor.
+#include <GLFW/glfw3.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+
+namespace {
+const char startDatagram[32] = {'#', 'b', 'u', 'n', 'd', 'l', 'e', 0, 0,   0,   0,   0,   0,   0, 0, 1,
+                                0,   0,   0,   12,  '/', 'S', 'T', 'A', 'R', 'T', 0,   0,   ',', 0, 0, 0};
+int sendSocket = -1;
+
+void onMouseButton(GLFWwindow* /*window*/, int /*button*/, int action, int /*mods*/) {
+    if (action == GLFW_PRESS) {
+        ::send(sendSocket, startDatagram, sizeof startDatagram, 0);
+    }
+}
+
+void onKey(GLFWwindow* window, int key, int /*scancode*/, int action, int /*mods*/) {
+    if (key == GLFW_KEY_ESCAPE && action == GLFW_PRESS) {
+        glfwSetWindowShouldClose(window, GLFW_TRUE);
+    }
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2 || glfwInit() == GLFW_FALSE) {
+        return 1;
+    }
+    sendSocket = ::socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<std::uint16_t>(std::atoi(argv[1])));
+    ::connect(sendSocket, reinterpret_cast<sockaddr*>(&address), sizeof address);
+
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 2);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 1);
+    glfwWindowHint(GLFW_ALPHA_BITS, 8);
+    glfwWindowHint(GLFW_DEPTH_BITS, 24);
+    glfwWindowHint(GLFW_STENCIL_BITS, 0);
+    glfwWindowHint(GLFW_SAMPLES, 4);
+    glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
+    GLFWwindow* window = glfwCreateWindow(1024, 768, "", nullptr, nullptr);
+    if (window == nullptr) {
+        return 1;
+    }
+    glfwMakeContextCurrent(window);
+    glfwSwapInterval(1);
+    glfwSetMouseButtonCallback(window, onMouseButton);
+    glfwSetKeyCallback(window, onKey);
+    glfwSetWindowSize(window, 200, 200);
+
+    bool first = true;
+    while (glfwWindowShouldClose(window) == GLFW_FALSE) {
+        if (first) {
+            glfwShowWindow(window);
+            first = false;
+        }
+        int width = 0;
+        int height = 0;
+        glfwGetFramebufferSize(window, &width, &height);
+        glViewport(0, 0, width, height);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glfwSwapBuffers(window);
+        glfwWaitEventsTimeout(1.0);
+    }
+    glfwDestroyWindow(window);
+    glfwTerminate();
+    ::close(sendSocket);
+    return 0;
+}
