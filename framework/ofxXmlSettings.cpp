@@ -3,13 +3,13 @@
 #include <cctype>
 #include <climits>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <system_error>
 
 #include "ofDataPath.h"
 #include "ofLog.h"
+#include "ofXmlShape.h"
 
 namespace {
 const char* const moduleName = "ofxXmlSettings";
@@ -28,59 +28,7 @@ bool readWhole(std::FILE* file, std::string& text) {
     return std::ferror(file) == 0;
 }
 
-// Skips from text[i] == '<' past the end of the markup it opens; returns the
-// change in depth it makes (+1 start tag, -1 end tag, 0 anything else).
-int skipMarkup(const std::string& text, std::size_t& i) {
-    auto skipPast = [&](const char* end) {
-        const std::size_t found = text.find(end, i);
-        i = found == std::string::npos ? text.size() : found + std::strlen(end);
-    };
-    if (text.compare(i, 4, "<!--") == 0) {
-        skipPast("-->");
-        return 0;
-    }
-    if (text.compare(i, 9, "<![CDATA[") == 0) {
-        skipPast("]]>");
-        return 0;
-    }
-    if (text.compare(i, 2, "<?") == 0 || text.compare(i, 2, "<!") == 0) {
-        skipPast(">");
-        return 0;
-    }
-    const bool endTag = text.compare(i, 2, "</") == 0;
-    char quote = 0;
-    for (++i; i < text.size(); ++i) {
-        const char c = text[i];
-        if (quote != 0) {
-            if (c == quote) {
-                quote = 0;
-            }
-        } else if (c == '"' || c == '\'') {
-            quote = c;
-        } else if (c == '>') {
-            const bool empty = text[i - 1] == '/';
-            ++i;
-            return endTag ? -1 : (empty ? 0 : 1);
-        }
-    }
-    return endTag ? -1 : 1;
-}
 }  // namespace
-
-int ofXmlNestingDepth(const std::string& text, int limit) {
-    int depth = 0;
-    int deepest = 0;
-    std::size_t i = 0;
-    while (i < text.size() && deepest <= limit) {
-        if (text[i] != '<') {
-            ++i;
-            continue;
-        }
-        depth += skipMarkup(text, i);
-        deepest = depth > deepest ? depth : deepest;
-    }
-    return deepest;
-}
 
 bool ofScanDecimalInt(const char* text, int& value) {
     const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
@@ -128,9 +76,16 @@ bool ofxXmlSettings::loadFile(const std::string& name) {
     if (!readWhole(file.get(), text)) {
         return false;
     }
-    if (ofXmlNestingDepth(text, maxNestingDepth) > maxNestingDepth) {
+    // Refused before TinyXML sees it: its parser recurses once per level.
+    const ofXmlShape shape = ofMeasureXml(text);
+    if (shape.depth > maxNestingDepth) {
         ofLogError(moduleName, "loadFile(): \"" + ofLogEscape(name) + "\" is nested deeper than " +
-                                   std::to_string(maxNestingDepth) + " elements");
+                                   std::to_string(maxNestingDepth) + " levels");
+        return false;
+    }
+    if (shape.elementStarts > maxElements) {
+        ofLogError(moduleName, "loadFile(): \"" + ofLogEscape(name) + "\" has more than " +
+                                   std::to_string(maxElements) + " elements");
         return false;
     }
     std::rewind(file.get());

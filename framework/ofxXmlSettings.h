@@ -2,6 +2,7 @@
 
 #include <tinyxml.h>
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -10,9 +11,12 @@
 // attribute reads look at the children of the current element.
 class ofxXmlSettings {
 public:
-    // Deeper files are refused before TinyXML sees them: its parser recurses
-    // once per level and runs out of stack long before any real file would.
+    // Files beyond these bounds are refused before TinyXML sees them: its
+    // parser recurses once per level and runs out of stack at some 30,000
+    // levels. No real settings file comes near either bound; the element
+    // bound holds whatever the markup hides the nesting in.
     static constexpr int maxNestingDepth = 1000;
+    static constexpr std::size_t maxElements = 10000;
 
     ofxXmlSettings();
 
@@ -52,7 +56,3 @@ private:
 // the digits up to the first other character. Values beyond int's range
 // saturate at its ends. False, and value untouched, when no digit is found.
 bool ofScanDecimalInt(const char* text, int& value);
-
-// The deepest element nesting of an XML text, counted from its tags alone;
-// stops counting once it passes limit.
-int ofXmlNestingDepth(const std::string& text, int limit);

@@ -152,6 +152,48 @@ TEST_F(ConfigurationTest, UnreadableFilesCountAsNotLoaded) {
     }
 }
 
+TEST_F(ConfigurationTest, FilesBeyondTheParserBoundsAreRefusedUnparsed) {
+    auto nested = [](int levels) {
+        std::string text = "<takecaller>";
+        for (int i = 1; i < levels; ++i) {
+            text += "<a>";
+        }
+        for (int i = 1; i < levels; ++i) {
+            text += "</a>";
+        }
+        return text + "<port value=\"9\"/></takecaller>";
+    };
+    auto flat = [](int elements) {
+        std::string text = "<takecaller><port value=\"9\"/>";
+        for (int i = 2; i < elements; ++i) {
+            text += "<a/>";
+        }
+        return text + "</takecaller>";
+    };
+    const std::string tooDeep =
+        "[ error ] ofxXmlSettings: loadFile(): \"configuration.xml\" is nested deeper than 1000 levels\n";
+    const std::string tooMany =
+        "[ error ] ofxXmlSettings: loadFile(): \"configuration.xml\" has more than 10000 elements\n";
+    const struct {
+        const char* what;
+        std::string text;
+        Outcome expected;
+    } cases[] = {
+        {"1000 levels", nested(1000), {"localhost", 9, "", loaded}},
+        {"1001 levels", nested(1001), {"", -1, notLoaded, tooDeep}},
+        {"50,000 levels (overflows the parser's stack)", nested(50000), {"", -1, notLoaded, tooDeep}},
+        {"10,000 elements", flat(10000), {"localhost", 9, "", loaded}},
+        {"10,001 elements", flat(10001), {"", -1, notLoaded, tooMany}},
+        {"10,001 element starts inside a comment", "<takecaller><!--" + nested(10001) + "--></takecaller>",
+         {"", -1, notLoaded, tooMany}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeConfiguration(c.text);
+        expectOutcome(readNow(), c.expected);
+    }
+}
+
 TEST_F(ConfigurationTest, HostIsTakenAsTextUntrimmed) {
     writeConfiguration("<takecaller><ip value=\" studio b \"/></takecaller>");
     expectOutcome(readNow(), {" studio b ", 23000, "", loaded});
