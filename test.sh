@@ -1,6 +1,8 @@
 #!/bin/sh
-# Builds takecaller and runs every test: unit and end-to-end tests on the
-# normal build, then again on a build with AddressSanitizer and UBSan.
+# Builds takecaller and runs every test:
+#   1. unit and end-to-end tests (valgrind's memcheck among them) on the normal build;
+#   2. the configuration fuzzer for a bounded time (clang, libFuzzer, ASan, UBSan);
+#   3. unit and end-to-end tests again on a build with AddressSanitizer and UBSan.
 set -eu
 cd "$(dirname "$0")"
 scripts/install-dependencies.sh
@@ -10,6 +12,10 @@ cmake -S . -B build -G Ninja >/dev/null
 cmake --build build
 ctest --test-dir build --output-on-failure -j "$jobs"
 
+cmake -S . -B build-fuzz -G Ninja -DTAKECALLER_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+cmake --build build-fuzz
+ctest --test-dir build-fuzz --output-on-failure
+
 cmake -S . -B build-sanitize -G Ninja -DTAKECALLER_SANITIZE=ON -DTAKECALLER_BENCH=OFF >/dev/null
 cmake --build build-sanitize
-ctest --test-dir build-sanitize --output-on-failure -j "$jobs" -L unit
+ctest --test-dir build-sanitize --output-on-failure -j "$jobs"

@@ -14,6 +14,7 @@ from PIL import Image
 from Xlib import X, display, protocol
 
 EXECUTABLE = os.environ.get("TAKECALLER", "")
+CLICKER = os.environ.get("CLICKER", "")
 SOURCE = os.environ.get("TAKECALLER_SOURCE", os.path.join(os.path.dirname(__file__), "..", ".."))
 SHIPPED_CONFIGURATION = os.path.join(SOURCE, "data", "configuration.xml")
 GLYPHS = os.path.join(SOURCE, "framework", "ofBitmapFontGlyphs.inc")
@@ -81,7 +82,11 @@ class Receiver:
 
     def __init__(self, port=0):
         self.socket = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
-        self.socket.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 4 * 1024 * 1024)
+        # A deep queue for bursts; past the system's cap only where allowed.
+        try:
+            self.socket.setsockopt(socket.SOL_SOCKET, getattr(socket, "SO_RCVBUFFORCE", 33), 16 * 1024 * 1024)
+        except OSError:
+            self.socket.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 16 * 1024 * 1024)
         self.socket.bind(("127.0.0.1", port))
         self.port = self.socket.getsockname()[1]
 
@@ -104,7 +109,7 @@ def configuration(host, port):
 class Program:
     """A copy of the executable in a folder of its own, with the data folder given."""
 
-    def __init__(self, xvfb, configuration_text=None, shipped=False, prefix=(), environment=None):
+    def __init__(self, xvfb, configuration_text=None, shipped=False, prefix=(), environment=None, prepare=None):
         self.xvfb = xvfb
         self.folder = tempfile.mkdtemp(prefix="takecaller-e2e-")
         self.executable = os.path.join(self.folder, "takecaller")
@@ -117,6 +122,8 @@ class Program:
             mode = "wb" if isinstance(configuration_text, bytes) else "w"
             with open(os.path.join(data, "configuration.xml"), mode) as file:
                 file.write(configuration_text)
+        if prepare is not None:
+            prepare(os.path.join(data, "configuration.xml"))
         self.stdout_path = os.path.join(self.folder, "stdout.txt")
         self.stderr_path = os.path.join(self.folder, "stderr.txt")
         env = dict(os.environ, DISPLAY=xvfb.name) if environment is None else environment
@@ -207,6 +214,12 @@ class Program:
         # Without a window manager, keys go to the window under the pointer.
         self.point_at()
         self.xvfb.xdotool("key", name)
+
+    def burst(self, count):
+        """count clicks as fast as libxdo makes them, in one process."""
+        self.point_at()
+        subprocess.run([CLICKER, "burst", str(self.window.id), str(count)],
+                       env=dict(os.environ, DISPLAY=self.xvfb.name), check=True, timeout=60)
 
     def request_close(self):
         d = self.xvfb.display
