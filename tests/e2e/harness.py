@@ -69,8 +69,10 @@ class Xvfb:
         self.display = display.Display(self.name)
 
     def stop(self):
-        self.display.close()
-        stop_process(self.process)
+        try:
+            self.display.close()
+        finally:
+            stop_process(self.process)
 
     def xdotool(self, *arguments):
         subprocess.run(["xdotool", *map(str, arguments)], env=dict(os.environ, DISPLAY=self.name),
