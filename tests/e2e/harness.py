@@ -111,21 +111,25 @@ def configuration(host, port):
 class Program:
     """A copy of the executable in a folder of its own, with the data folder given."""
 
-    def __init__(self, xvfb, configuration_text=None, shipped=False, prefix=(), environment=None, prepare=None):
+    def __init__(self, xvfb, configuration_text=None, shipped=False, prefix=(), environment=None, prepare=None,
+                 executable=None):
+        """A copy of the built program with a data folder made from the arguments, or, given
+        executable, that file run where it stands with the data folder it has."""
         self.xvfb = xvfb
         self.folder = tempfile.mkdtemp(prefix="takecaller-e2e-")
-        self.executable = os.path.join(self.folder, "takecaller")
-        shutil.copy2(EXECUTABLE, self.executable)
-        data = os.path.join(self.folder, "data")
-        os.mkdir(data)
-        if shipped:
-            shutil.copy(SHIPPED_CONFIGURATION, os.path.join(data, "configuration.xml"))
-        elif configuration_text is not None:
-            mode = "wb" if isinstance(configuration_text, bytes) else "w"
-            with open(os.path.join(data, "configuration.xml"), mode) as file:
-                file.write(configuration_text)
-        if prepare is not None:
-            prepare(os.path.join(data, "configuration.xml"))
+        self.executable = executable or os.path.join(self.folder, "takecaller")
+        if executable is None:
+            shutil.copy2(EXECUTABLE, self.executable)
+            target = os.path.join(self.folder, "data", "configuration.xml")
+            os.mkdir(os.path.dirname(target))
+            if shipped:
+                shutil.copy(SHIPPED_CONFIGURATION, target)
+            elif configuration_text is not None:
+                mode = "wb" if isinstance(configuration_text, bytes) else "w"
+                with open(target, mode) as file:
+                    file.write(configuration_text)
+            if prepare is not None:
+                prepare(target)
         self.stdout_path = os.path.join(self.folder, "stdout.txt")
         self.stderr_path = os.path.join(self.folder, "stderr.txt")
         env = dict(os.environ, DISPLAY=xvfb.name) if environment is None else environment

@@ -47,6 +47,8 @@ class ShippedConfiguration(ProgramTest):
         program = self.start(shipped=True)
 
         self.assertEqual(program.wait_viewable(), (200, 200), "first seen at its final size")
+        self.assertEqual(program.window.get_wm_name(), "", "no title")
+        self.assertEqual(program.window.get_wm_class(), ("takecaller", "takecaller"))
         text = "IP: localhost\nport: 23000\n"
         program.wait_picture(lambda image: first_frame(image, text), what="ring and text, no disk")
         self.assertEqual(program.stderr(), LOADED)

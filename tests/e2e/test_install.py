@@ -1,0 +1,103 @@
+"""Installing: the layout of `cmake --install`, and the Debian package, extracted and run."""
+import os
+import shutil
+import subprocess
+import tempfile
+import unittest
+
+from PIL import Image
+
+from harness import SHIPPED_CONFIGURATION, Program, Receiver, Xvfb, configuration, disk_drawn
+
+BUILD = os.environ.get("TAKECALLER_BUILD", "")
+VERSION = os.environ.get("TAKECALLER_VERSION", "")
+START = bytes.fromhex("2362756e646c6500 0000000000000001 0000000c 2f53544152540000 2c000000")
+ICON_SIZES = (16, 24, 32, 48, 64, 128, 256)
+
+
+def run(*command, **arguments):
+    return subprocess.run(command, check=True, capture_output=True, text=True, timeout=120, **arguments)
+
+
+def read(path, mode="r"):
+    with open(path, mode) as file:
+        return file.read()
+
+
+@unittest.skipIf(os.environ.get("TAKECALLER_SANITIZED") == "1", "packaging is checked on the normal build")
+class Install(unittest.TestCase):
+    def temporary_folder(self):
+        folder = tempfile.mkdtemp(prefix="takecaller-install-")
+        self.addCleanup(shutil.rmtree, folder, True)
+        return folder
+
+    def assertDesktopFiles(self, root):
+        """The files for desktops: entry, icons, manual page."""
+        entry = os.path.join(root, "share", "applications", "takecaller.desktop")
+        run("desktop-file-validate", entry)
+        self.assertIn("StartupWMClass=takecaller\n", read(entry))
+        for size in ICON_SIZES:
+            with Image.open(os.path.join(root, "share", "icons", "hicolor", "%dx%d" % (size, size), "apps",
+                                         "takecaller.png")) as icon:
+                self.assertEqual(icon.size, (size, size))
+                self.assertEqual(icon.format, "PNG")
+        manual = run("man", "-l", "-P", "cat", os.path.join(root, "share", "man", "man1", "takecaller.1"),
+                     env=dict(os.environ, MANWIDTH="80")).stdout
+        for section in ("NAME", "SYNOPSIS", "CONFIGURATION", "STATUS LINES", "EXIT STATUS"):
+            self.assertIn(section, manual)
+
+    def test_cmake_install_layout(self):
+        prefix = self.temporary_folder()
+        run("cmake", "--install", BUILD, "--prefix", prefix)
+        self.assertEqual(os.readlink(os.path.join(prefix, "bin", "takecaller")), "../lib/takecaller/takecaller")
+        executable = os.path.join(prefix, "lib", "takecaller", "takecaller")
+        self.assertTrue(os.access(executable, os.X_OK))
+        self.assertEqual(read(os.path.join(prefix, "lib", "takecaller", "data", "configuration.xml")),
+                         read(SHIPPED_CONFIGURATION))
+        self.assertDesktopFiles(prefix)
+
+    def test_debian_package_extracted_and_run(self):
+        work = self.temporary_folder()
+        run("cpack", "--config", os.path.join(BUILD, "CPackConfig.cmake"), "-B", work)
+        package = os.path.join(work, "takecaller_%s_amd64.deb" % VERSION)
+        self.assertTrue(os.path.isfile(package), os.listdir(work))
+
+        control = os.path.join(work, "control")
+        run("dpkg-deb", "-e", package, control)
+        self.assertEqual(read(os.path.join(control, "conffiles")).split(), ["/etc/takecaller/configuration.xml"])
+        depends = run("dpkg-deb", "-f", package, "Depends").stdout
+        for library in ("libc6", "libglfw3", "libglew", "libtinyxml2.6.2", "liboscpack", "libgl1", "libstdc++6"):
+            self.assertIn(library, depends)
+
+        root = os.path.join(work, "root")
+        run("dpkg-deb", "-x", package, root)
+        data = os.path.join(root, "usr", "lib", "takecaller", "data", "configuration.xml")
+        self.assertEqual(os.readlink(data), "/etc/takecaller/configuration.xml")
+        self.assertEqual(read(os.path.join(root, "etc", "takecaller", "configuration.xml")),
+                         read(SHIPPED_CONFIGURATION))
+        launcher = os.path.join(root, "usr", "bin", "takecaller")
+        self.assertEqual(os.readlink(launcher), "../lib/takecaller/takecaller")
+        self.assertDesktopFiles(os.path.join(root, "usr"))
+
+        # In the extracted copy only: a test configuration in place of the link.
+        recorder = Receiver()
+        self.addCleanup(recorder.close)
+        os.remove(data)
+        with open(data, "w") as file:
+            file.write(configuration("127.0.0.1", recorder.port))
+        xvfb = Xvfb()
+        self.addCleanup(xvfb.stop)
+        program = Program(xvfb, executable=launcher)
+        self.addCleanup(program.close)
+        program.wait_viewable()
+        self.assertEqual(program.window.get_wm_class(), ("takecaller", "takecaller"))
+        program.click(1)
+        self.assertEqual(recorder.receive(), START)
+        program.wait_picture(disk_drawn)
+        self.assertEqual(program.stderr(), "config configuration.xml loaded\n")
+        program.key("Escape")
+        self.assertEqual(program.wait_exit(), 0)
+
+
+if __name__ == "__main__":
+    unittest.main()
