@@ -1,5 +1,6 @@
 #!/bin/sh
-# Builds takecaller and runs every test:
+# Builds takecaller, checks its sources with clang-format and clang-tidy, and
+# runs every test:
 #   1. unit and end-to-end tests (valgrind's memcheck among them) on the normal build;
 #   2. the configuration fuzzer for a bounded time (clang, libFuzzer, ASan, UBSan);
 #   3. unit and end-to-end tests again on a build with AddressSanitizer and UBSan.
@@ -10,6 +11,7 @@ jobs=$(nproc)
 
 cmake -S . -B build -G Ninja >/dev/null
 cmake --build build
+scripts/lint.sh build
 ctest --test-dir build --output-on-failure -j "$jobs"
 
 cmake -S . -B build-fuzz -G Ninja -DTAKECALLER_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++ >/dev/null

@@ -11,8 +11,8 @@
 #include <cstdlib>
 
 namespace {
-const char startDatagram[32] = {'#', 'b', 'u', 'n', 'd', 'l', 'e', 0, 0,   0,   0,   0,   0,   0, 0, 1,
-                                0,   0,   0,   12,  '/', 'S', 'T', 'A', 'R', 'T', 0,   0,   ',', 0, 0, 0};
+const char startDatagram[32] = {'#', 'b', 'u', 'n', 'd', 'l', 'e', 0,   0,   0,   0, 0, 0,   0, 0, 1,
+                                0,   0,   0,   12,  '/', 'S', 'T', 'A', 'R', 'T', 0, 0, ',', 0, 0, 0};
 int sendSocket = -1;
 
 void onMouseButton(GLFWwindow* /*window*/, int /*button*/, int action, int /*mods*/) {
@@ -37,7 +37,9 @@ int main(int argc, char** argv) {
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     address.sin_port = htons(static_cast<std::uint16_t>(std::atoi(argv[1])));
-    ::connect(sendSocket, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    if (::connect(sendSocket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        return 1;
+    }
 
     glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 2);
     glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 1);

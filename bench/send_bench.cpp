@@ -9,7 +9,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstddef>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
@@ -19,8 +21,8 @@
 
 namespace {
 
-const char startDatagram[32] = {'#', 'b', 'u', 'n', 'd', 'l', 'e', 0, 0,   0,   0,   0,   0,   0, 0, 1,
-                                0,   0,   0,   12,  '/', 'S', 'T', 'A', 'R', 'T', 0,   0,   ',', 0, 0, 0};
+const char startDatagram[32] = {'#', 'b', 'u', 'n', 'd', 'l', 'e', 0,   0,   0,   0, 0, 0,   0, 0, 1,
+                                0,   0,   0,   12,  '/', 'S', 'T', 'A', 'R', 'T', 0, 0, ',', 0, 0, 0};
 
 // A receiver on 127.0.0.1 with a queue deep enough for a batch of sends,
 // emptied between batches with the clock stopped: nothing is dropped, and no
@@ -36,7 +38,10 @@ public:
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+            std::perror("bind");
+            std::exit(1);
+        }
         socklen_t length = sizeof address;
         ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
         port = ntohs(address.sin_port);
@@ -82,7 +87,9 @@ void RawSendFloor(benchmark::State& state) {
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     const Receiver receiver;
     address.sin_port = htons(receiver.port);
-    ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        state.SkipWithError("connect failed");
+    }
     measureSends(state, receiver,
                  [&] { benchmark::DoNotOptimize(::send(fd, startDatagram, sizeof startDatagram, 0)); });
     ::close(fd);
@@ -98,7 +105,7 @@ void SenderSendMessage(benchmark::State& state) {
 
 void EncodeOnly(benchmark::State& state) {
     const ofxOscMessage start("/START");
-    for (auto _ : state) {
+    for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the benchmark's loop idiom
         char buffer[ofxOscSender::stackPacketSize];
         osc::OutboundPacketStream packet(buffer, sizeof buffer);
         ofxOscPacket::encode(packet, start, true);
@@ -139,7 +146,8 @@ void PairedSendRatio(benchmark::State& state) {
         }
     });
     auto median = [](std::vector<double>& samples) {
-        std::nth_element(samples.begin(), samples.begin() + samples.size() / 2, samples.end());
+        const auto middle = static_cast<std::ptrdiff_t>(samples.size() / 2);
+        std::nth_element(samples.begin(), samples.begin() + middle, samples.end());
         return samples[samples.size() / 2];
     };
     const double rawMedian = median(raw);
@@ -187,9 +195,10 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::map<std::string, double>& m = reporter.medians;
     if (m.count("PairedSendRatio.ratio") != 0) {
-        std::printf("\nseparate runs (median of repetitions): raw send() %.0f ns, sendMessage %.0f ns, "
-                    "encoding alone %.1f ns\n",
-                    m["RawSendFloor"], m["SenderSendMessage"], m["EncodeOnly"]);
+        std::printf(
+            "\nseparate runs (median of repetitions): raw send() %.0f ns, sendMessage %.0f ns, "
+            "encoding alone %.1f ns\n",
+            m["RawSendFloor"], m["SenderSendMessage"], m["EncodeOnly"]);
         std::printf("interleaved per-call medians: raw send() %.0f ns, sendMessage %.0f ns\n",
                     m["PairedSendRatio.raw_ns"], m["PairedSendRatio.sendMessage_ns"]);
         std::printf("send path / floor = %.3f (target <= 1.05)\n", m["PairedSendRatio.ratio"]);

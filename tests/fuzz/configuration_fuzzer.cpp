@@ -21,7 +21,8 @@ const std::string notLoaded = "config configuration.xml NOT loaded\n";
 std::filesystem::path dataFolder() {
     static const std::filesystem::path folder = [] {
         const char* shm = "/dev/shm";
-        std::filesystem::path base = std::filesystem::is_directory(shm) ? shm : std::filesystem::temp_directory_path();
+        std::filesystem::path base =
+            std::filesystem::is_directory(shm) ? shm : std::filesystem::temp_directory_path();
         std::filesystem::path made = base / ("takecaller-fuzz-" + std::to_string(::getpid()));
         std::filesystem::create_directories(made);
         ofSetDataPathRoot(made);
@@ -71,8 +72,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool wasLoaded = endsWith(err, loaded);
     if ((port == -1) != (out == notLoaded) || (port != -1 && !out.empty()) || !wellFormedErrors(err) ||
         (!wasLoaded && (!host.empty() || port != -1))) {
-        std::fprintf(stderr, "inconsistent outcome: host \"%s\" port %d\nstdout: %s\nstderr: %s\n", host.c_str(),
-                     port, out.c_str(), err.c_str());
+        std::fprintf(stderr, "inconsistent outcome: host \"%s\" port %d\nstdout: %s\nstderr: %s\n",
+                     host.c_str(), port, out.c_str(), err.c_str());
         std::abort();
     }
     return 0;

@@ -68,8 +68,9 @@ int latency(const xdo_t* xdo, int port, int count) {
         ::recv(fd, buffer, sizeof buffer, 0);
         xdo_mouse_up(xdo, CURRENTWINDOW, 1);
         XSync(xdo->xdpy, False);
-        std::printf("%lld\n", static_cast<long long>(
-                                  std::chrono::duration_cast<std::chrono::microseconds>(received - clicked).count()));
+        std::printf("%lld\n",
+                    static_cast<long long>(
+                        std::chrono::duration_cast<std::chrono::microseconds>(received - clicked).count()));
         // Lets the program go back to waiting, as between a user's clicks.
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }

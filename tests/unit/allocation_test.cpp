@@ -43,6 +43,7 @@ void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
 void operator delete[](void* memory, std::size_t) noexcept { std::free(memory); }
 
 TEST(Allocation, TheCounterSeesAllocations) {
+    // NOLINTNEXTLINE(clang-analyzer-unix.Malloc): freed by our operator delete, which the analyzer cannot see
     EXPECT_GE(allocationsDuring([] { delete new int(1); }), 1);
 }
 

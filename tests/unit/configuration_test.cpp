@@ -27,9 +27,10 @@ struct Outcome {
 class ConfigurationTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dataFolder = fs::temp_directory_path() /
-                     ("takecaller-config-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                      "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dataFolder =
+            fs::temp_directory_path() /
+            ("takecaller-config-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dataFolder);
         fs::create_directories(dataFolder);
         previousRoot = ofGetDataPathRoot();
@@ -98,7 +99,8 @@ TEST_F(ConfigurationTest, FixtureFilesGiveTheirOutcomes) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fixture);
-        fs::copy_file(fs::path(FIXTURE_DIR) / c.fixture, configurationFile(), fs::copy_options::overwrite_existing);
+        fs::copy_file(fs::path(FIXTURE_DIR) / c.fixture, configurationFile(),
+                      fs::copy_options::overwrite_existing);
         expectOutcome(readNow(), c.expected);
     }
 }
@@ -184,7 +186,8 @@ TEST_F(ConfigurationTest, FilesBeyondTheParserBoundsAreRefusedUnparsed) {
         {"50,000 levels (overflows the parser's stack)", nested(50000), {"", -1, notLoaded, tooDeep}},
         {"10,000 elements", flat(10000), {"localhost", 9, "", loaded}},
         {"10,001 elements", flat(10001), {"", -1, notLoaded, tooMany}},
-        {"10,001 element starts inside a comment", "<takecaller><!--" + nested(10001) + "--></takecaller>",
+        {"10,001 element starts inside a comment",
+         "<takecaller><!--" + nested(10001) + "--></takecaller>",
          {"", -1, notLoaded, tooMany}},
     };
     for (const auto& c : cases) {

@@ -12,7 +12,8 @@ TEST(Logger, LinesCarryPaddedLevelAndModuleOnTheirStreams) {
     ofLog(OF_LOG_FATAL_ERROR, "m", "gone");
     ofLog(OF_LOG_VERBOSE, "m", "below the level in force");
     EXPECT_EQ(capture.standardOutput(), "[notice ] ofApp: ready\n[warning] no module\n");
-    EXPECT_EQ(capture.standardError(), "[ error ] ofxOscSender: trying to send before setup\n[ fatal ] m: gone\n");
+    EXPECT_EQ(capture.standardError(),
+              "[ error ] ofxOscSender: trying to send before setup\n[ fatal ] m: gone\n");
 }
 
 TEST(Logger, EscapeKeepsOutsideTextOnOneLine) {

@@ -13,18 +13,20 @@
 
 namespace {
 
-const std::string startDatagram("#bundle\0"
-                                "\0\0\0\0\0\0\0\x01"
-                                "\0\0\0\x0c"
-                                "/START\0\0"
-                                ",\0\0\0",
-                                32);
-const std::string stopDatagram("#bundle\0"
-                               "\0\0\0\0\0\0\0\x01"
-                               "\0\0\0\x0c"
-                               "/STOP\0\0\0"
-                               ",\0\0\0",
-                               32);
+const std::string startDatagram(
+    "#bundle\0"
+    "\0\0\0\0\0\0\0\x01"
+    "\0\0\0\x0c"
+    "/START\0\0"
+    ",\0\0\0",
+    32);
+const std::string stopDatagram(
+    "#bundle\0"
+    "\0\0\0\0\0\0\0\x01"
+    "\0\0\0\x0c"
+    "/STOP\0\0\0"
+    ",\0\0\0",
+    32);
 
 std::uint32_t bigEndian32(const std::string& bytes, std::size_t offset) {
     std::uint32_t value = 0;

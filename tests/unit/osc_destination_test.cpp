@@ -36,8 +36,8 @@ TEST(Destination, PortKeepsItsLowSixteenBitsAndMinusOneMeansAny) {
     const struct {
         int argument;
         std::uint16_t port;
-    } cases[] = {{-1, 0}, {0, 0}, {23000, 23000}, {65535, 65535}, {65536, 0}, {70000, 4464}, {-2, 65534},
-                 {2147483647, 65535}, {-2147483647 - 1, 0}};
+    } cases[] = {{-1, 0},       {0, 0},      {23000, 23000},      {65535, 65535},      {65536, 0},
+                 {70000, 4464}, {-2, 65534}, {2147483647, 65535}, {-2147483647 - 1, 0}};
     for (const auto& c : cases) {
         EXPECT_EQ(destinationFor(0x7f000001, c.argument).port, c.port) << c.argument;
     }
@@ -55,8 +55,11 @@ TEST(Destination, LookupTakesTheTextUnchanged) {
         const char* host;
         bool answered;
         std::uint32_t address;
-    } cases[] = {{"127.0.0.1", true, 0x7f000001}, {"localhost", true, 0x7f000001},
-                 {"255.255.255.255", true, 0xFFFFFFFF}, {"", false, 0}, {"300.1.1.1", false, 0}};
+    } cases[] = {{"127.0.0.1", true, 0x7f000001},
+                 {"localhost", true, 0x7f000001},
+                 {"255.255.255.255", true, 0xFFFFFFFF},
+                 {"", false, 0},
+                 {"300.1.1.1", false, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.host);
         std::uint32_t address = 0;
@@ -75,7 +78,8 @@ TEST(Destination, ConnectedPeerMatchesTheConversion) {
         const char* peerAddress;
         std::uint16_t peerPort;
     } cases[] = {{"127.0.0.1", 70000, "127.0.0.1", 4464},
-                 {"127.0.0.1", -2, "127.0.0.1", 65534}, {"localhost", 65535, "127.0.0.1", 65535},
+                 {"127.0.0.1", -2, "127.0.0.1", 65534},
+                 {"localhost", 65535, "127.0.0.1", 65535},
                  {"255.255.255.255", 9, "127.0.0.1", 9}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.host) + ":" + std::to_string(c.port));

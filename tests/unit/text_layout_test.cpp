@@ -23,7 +23,9 @@ std::ostream& operator<<(std::ostream& out, const Cell& cell) {
 
 std::vector<Cell> layOut(const std::string& text, float x = 10, float y = 25) {
     std::vector<Cell> cells;
-    ofBitmapFont::layout(text, x, y, [&](unsigned char c, int left, int top) { cells.push_back({c, left, top}); });
+    ofBitmapFont::layout(text, x, y, [&](unsigned char c, int left, int top) {
+        cells.push_back({c, left, top});
+    });
     return cells;
 }
 
@@ -42,8 +44,8 @@ TEST(TextLayout, NewlinesDropThirteenPointSixPixelsTruncated) {
 
 TEST(TextLayout, TabsMoveToTheNextMultipleOfEightColumns) {
     // Columns 0, 8, 24 and 32: a tab right on a multiple still moves a whole stop.
-    const std::vector<Cell> expected = {{'a', 10, 14}, {'b', 10 + 8 * 8, 14}, {'c', 10 + 24 * 8, 14},
-                                        {'d', 10 + 32 * 8, 14}};
+    const std::vector<Cell> expected = {
+        {'a', 10, 14}, {'b', 10 + 8 * 8, 14}, {'c', 10 + 24 * 8, 14}, {'d', 10 + 32 * 8, 14}};
     EXPECT_EQ(layOut("a\tb\t\tc\td"), expected);
 }
 

@@ -22,8 +22,8 @@ TEST(XmlShape, DepthFollowsTheMarkupAsTheParserSeesIt) {
         int depth;
         std::size_t elementStarts;
     } cases[] = {
-        {"a configuration", "<?xml version=\"1.0\"?><takecaller><ip value=\"x\"/><port value=\"1\"/></takecaller>", 1,
-         3},
+        {"a configuration",
+         "<?xml version=\"1.0\"?><takecaller><ip value=\"x\"/><port value=\"1\"/></takecaller>", 1, 3},
         {"self-closing with a quoted slash", "<a b=\"/\"><c d='x'/></a>", 1, 2},
         {"a '>' inside a quoted value", "<a b=\">\"><c/></a>", 1, 2},
         {"tags inside a comment", "<!-- <a><a><a> --><b/>", 0, 4},
