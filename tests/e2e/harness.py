@@ -9,6 +9,7 @@ import socket
 import subprocess
 import tempfile
 import time
+import unittest
 
 from PIL import Image
 from Xlib import X, display, protocol
@@ -18,6 +19,12 @@ CLICKER = os.environ.get("CLICKER", "")
 SOURCE = os.environ.get("TAKECALLER_SOURCE", os.path.join(os.path.dirname(__file__), "..", ".."))
 SHIPPED_CONFIGURATION = os.path.join(SOURCE, "data", "configuration.xml")
 GLYPHS = os.path.join(SOURCE, "framework", "ofBitmapFontGlyphs.inc")
+
+# The two datagrams of a press, and the configuration status lines.
+START = bytes.fromhex("2362756e646c6500 0000000000000001 0000000c 2f53544152540000 2c000000")
+STOP = bytes.fromhex("2362756e646c6500 0000000000000001 0000000c 2f53544f50000000 2c000000")
+LOADED = "config configuration.xml loaded\n"
+NOT_LOADED = "config configuration.xml NOT loaded\n"
 
 
 def wait_until(condition, timeout, interval=0.02, what="condition"):
@@ -235,6 +242,28 @@ class Program:
                                              data=(32, [delete, X.CurrentTime, 0, 0, 0]))
         self.window.send_event(event, event_mask=X.NoEventMask)
         d.sync()
+
+
+class ProgramTestCase(unittest.TestCase):
+    """Tests that start the program under one Xvfb of the test class's own."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.xvfb = Xvfb()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.xvfb.stop()
+
+    def start(self, **arguments):
+        program = Program(self.xvfb, **arguments)
+        self.addCleanup(program.close)
+        return program
+
+    def receiver(self, port=0):
+        receiver = Receiver(port)
+        self.addCleanup(receiver.close)
+        return receiver
 
 
 # --- the picture ------------------------------------------------------------

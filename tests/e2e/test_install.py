@@ -7,11 +7,10 @@ import unittest
 
 from PIL import Image
 
-from harness import SHIPPED_CONFIGURATION, Program, Receiver, Xvfb, configuration, disk_drawn
+from harness import LOADED, SHIPPED_CONFIGURATION, START, Program, Receiver, Xvfb, configuration, disk_drawn
 
 BUILD = os.environ.get("TAKECALLER_BUILD", "")
 VERSION = os.environ.get("TAKECALLER_VERSION", "")
-START = bytes.fromhex("2362756e646c6500 0000000000000001 0000000c 2f53544152540000 2c000000")
 ICON_SIZES = (16, 24, 32, 48, 64, 128, 256)
 
 
@@ -94,7 +93,7 @@ class Install(unittest.TestCase):
         program.click(1)
         self.assertEqual(recorder.receive(), START)
         program.wait_picture(disk_drawn)
-        self.assertEqual(program.stderr(), "config configuration.xml loaded\n")
+        self.assertEqual(program.stderr(), LOADED)
         program.key("Escape")
         self.assertEqual(program.wait_exit(), 0)
 

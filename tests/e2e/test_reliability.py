@@ -4,37 +4,10 @@ import random
 import time
 import unittest
 
-from harness import (Program, Receiver, Xvfb, configuration, disk_absent, disk_drawn, ring_drawn,
-                     text_mismatches)
+from harness import (LOADED, NOT_LOADED, START, STOP, ProgramTestCase, Receiver, configuration, disk_absent,
+                     disk_drawn, ring_drawn, text_mismatches)
 
-START = bytes.fromhex("2362756e646c6500 0000000000000001 0000000c 2f53544152540000 2c000000")
-STOP = bytes.fromhex("2362756e646c6500 0000000000000001 0000000c 2f53544f50000000 2c000000")
-LOADED = "config configuration.xml loaded\n"
-NOT_LOADED = "config configuration.xml NOT loaded\n"
-
-
-def setUpModule():
-    global xvfb
-    xvfb = Xvfb()
-
-
-def tearDownModule():
-    xvfb.stop()
-
-
-class ReliabilityTest(unittest.TestCase):
-    def start(self, **arguments):
-        program = Program(xvfb, **arguments)
-        self.addCleanup(program.close)
-        return program
-
-    def receiver(self, port=0):
-        receiver = Receiver(port)
-        self.addCleanup(receiver.close)
-        return receiver
-
-
-class Presses(ReliabilityTest):
+class Presses(ProgramTestCase):
     def test_burst_of_a_thousand_presses(self):
         recorder = self.receiver()
         program = self.start(configuration_text=configuration("127.0.0.1", recorder.port))
@@ -106,7 +79,7 @@ def hostile_cases():
     ]
 
 
-class HostileConfigurations(ReliabilityTest):
+class HostileConfigurations(ProgramTestCase):
     def test_each_file_gives_its_outcome_and_the_window_runs(self):
         for name, content, stdout, stderr, text in hostile_cases():
             with self.subTest(name):

@@ -2,35 +2,10 @@
 import os
 import unittest
 
-from harness import (Program, Receiver, Xvfb, configuration, disk_absent, disk_drawn, first_frame,
-                     ring_drawn, text_mismatches)
+from harness import (LOADED, NOT_LOADED, START, STOP, Program, ProgramTestCase, Xvfb, configuration,
+                     disk_absent, disk_drawn, first_frame, ring_drawn, text_mismatches)
 
-START = bytes.fromhex("2362756e646c6500 0000000000000001 0000000c 2f53544152540000 2c000000")
-STOP = bytes.fromhex("2362756e646c6500 0000000000000001 0000000c 2f53544f50000000 2c000000")
-LOADED = "config configuration.xml loaded\n"
-NOT_LOADED = "config configuration.xml NOT loaded\n"
-
-
-def setUpModule():
-    global xvfb
-    xvfb = Xvfb()
-
-
-def tearDownModule():
-    xvfb.stop()
-
-
-class ProgramTest(unittest.TestCase):
-    def start(self, **arguments):
-        program = Program(xvfb, **arguments)
-        self.addCleanup(program.close)
-        return program
-
-    def receiver(self, port=0):
-        receiver = Receiver(port)
-        self.addCleanup(receiver.close)
-        return receiver
-
+class ProgramTest(ProgramTestCase):
     def assertNothingReceived(self, receiver, timeout=0.3):
         self.assertIsNone(receiver.receive(timeout))
 
@@ -71,15 +46,15 @@ class ShippedConfiguration(ProgramTest):
         self.assertNothingReceived(recorder)
         self.assertTrue(disk_drawn(program.screenshot()))
         program.point_at(50, 50)
-        xvfb.xdotool("mousedown", 1)
+        self.xvfb.xdotool("mousedown", 1)
         program.point_at(150, 150)
-        xvfb.xdotool("mouseup", 1)
+        self.xvfb.xdotool("mouseup", 1)
         self.assertEqual(recorder.receive(), STOP)
         self.assertNothingReceived(recorder)
 
         # A double click is two presses: back where it was.
         program.point_at()
-        xvfb.xdotool("click", "--repeat", 2, "--delay", 60, 1)
+        self.xvfb.xdotool("click", "--repeat", 2, "--delay", 60, 1)
         self.assertEqual([recorder.receive(), recorder.receive()], [START, STOP])
         self.assertTrue(disk_absent(program.wait_picture(disk_absent)))
 
@@ -94,7 +69,7 @@ class ShippedConfiguration(ProgramTest):
     def test_nothing_shows_at_the_creation_size(self):
         program = self.start(shipped=True)
         program.wait_viewable()
-        root = xvfb.display.screen().root
+        root = self.xvfb.display.screen().root
         shot = root.get_image(0, 0, 1280, 1024, 2, 0xFFFFFFFF)
         from PIL import Image
         image = Image.frombytes("RGB", (1280, 1024), shot.data, "raw", "BGRX")
@@ -116,7 +91,7 @@ class ShippedConfiguration(ProgramTest):
     def test_resizing_keeps_the_drawing_in_place(self):
         program = self.start(shipped=True)
         program.wait_viewable()
-        xvfb.xdotool("windowsize", "--sync", program.window.id, 300, 260)
+        self.xvfb.xdotool("windowsize", "--sync", program.window.id, 300, 260)
         program.wait_picture(lambda image: first_frame(image, "IP: localhost\nport: 23000\n"))
         wide = program.screenshot(300, 260)
         self.assertIsNone(wide.crop((200, 0, 300, 260)).getbbox(), "more black area, nothing else")
