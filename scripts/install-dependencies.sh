@@ -6,7 +6,7 @@ set -eu
 packages="cmake ninja-build g++ pkg-config
   libglfw3-dev libglew-dev libgl-dev libtinyxml-dev liboscpack-dev
   libgtest-dev libbenchmark-dev
-  xvfb xauth xdotool libxdo-dev python3 python3-xlib python3-pil iproute2 util-linux
+  xvfb xauth xfonts-base xdotool libxdo-dev libx11-dev python3 python3-xlib python3-pil iproute2 util-linux
   clang libclang-rt-dev valgrind
   desktop-file-utils dpkg-dev man-db clang-format clang-tidy"
 
