@@ -8,7 +8,7 @@ packages="cmake ninja-build g++ pkg-config
   libgtest-dev libbenchmark-dev
   xvfb xauth xfonts-base xdotool libxdo-dev libx11-dev python3 python3-xlib python3-pil iproute2 util-linux
   clang libclang-rt-dev valgrind
-  desktop-file-utils dpkg-dev man-db clang-format clang-tidy"
+  desktop-file-utils dpkg-dev man-db clang-format clang-tidy git"
 
 missing=""
 for package in $packages; do
