@@ -1,5 +1,6 @@
 // The configuration step against real files in a data folder of its own.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -144,6 +145,12 @@ TEST_F(ConfigurationTest, UnreadableFilesCountAsNotLoaded) {
     {
         SCOPED_TRACE("a directory by that name");
         fs::create_directory(configurationFile());
+        expectOutcome(readNow(), expected);
+        fs::remove(configurationFile());
+    }
+    {
+        SCOPED_TRACE("a FIFO by that name (opening it would wait for a writer)");
+        ASSERT_EQ(::mkfifo(configurationFile().c_str(), 0600), 0);
         expectOutcome(readNow(), expected);
         fs::remove(configurationFile());
     }
