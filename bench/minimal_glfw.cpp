@@ -10,9 +10,9 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "startDatagram.h"
+
 namespace {
-const char startDatagram[32] = {'#', 'b', 'u', 'n', 'd', 'l', 'e', 0,   0,   0,   0, 0, 0,   0, 0, 1,
-                                0,   0,   0,   12,  '/', 'S', 'T', 'A', 'R', 'T', 0, 0, ',', 0, 0, 0};
 int sendSocket = -1;
 
 void onMouseButton(GLFWwindow* /*window*/, int /*button*/, int action, int /*mods*/) {

@@ -18,11 +18,9 @@
 
 #include "ofxOscPacket.h"
 #include "ofxOscSender.h"
+#include "startDatagram.h"
 
 namespace {
-
-const char startDatagram[32] = {'#', 'b', 'u', 'n', 'd', 'l', 'e', 0,   0,   0,   0, 0, 0,   0, 0, 1,
-                                0,   0,   0,   12,  '/', 'S', 'T', 'A', 'R', 'T', 0, 0, ',', 0, 0, 0};
 
 // A receiver on 127.0.0.1 with a queue deep enough for a batch of sends,
 // emptied between batches with the clock stopped: nothing is dropped, and no

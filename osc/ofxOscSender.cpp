@@ -2,6 +2,8 @@
 
 #include <oscpack/osc/OscOutboundPacketStream.h>
 
+#include <memory>
+
 #include "ofLog.h"
 #include "ofxOscPacket.h"
 
