@@ -1,8 +1,10 @@
 #include "consoleWindow.h"
 #include "ofApp.h"
 #include "ofAppRunner.h"
+#include "standardStreams.h"
 
 int main() {
+    openClosedStandardStreams();
     // No window means nothing to control: say so (the framework has logged
     // why) rather than run without one.
     if (!ofSetupOpenGL(1024, 768, OF_WINDOW)) {

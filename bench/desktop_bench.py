@@ -2,7 +2,8 @@
 """Desktop figures of the real takecaller beside a minimal GLFW program.
 
 Both run under an Xvfb of their own, in a network namespace with only
-loopback up. Prints, side by side: CPU used over 10 s idle, time from exec to
+loopback up. Prints, side by side: CPU used and thread wake-ups (context
+switches of all its threads) over 30 s idle, time from exec to
 the window being viewable (median of 10 starts), peak resident memory, and
 click-to-datagram latency (median and 99th percentile over 200 clicks made
 in-process through libxdo).
@@ -27,11 +28,11 @@ if os.environ.get("TAKECALLER_BENCH_ISOLATED") != "1":
 
 from Xlib import X  # noqa: E402
 
-from harness import Xvfb, configuration, stop_process, wait_until  # noqa: E402
+from harness import Xvfb, configuration, context_switches, stop_process, wait_until  # noqa: E402
 
 BUILD = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(SOURCE, "build"))
 PORT = 23000
-IDLE_SECONDS = 10
+IDLE_SECONDS = 30
 STARTS = 10
 CLICKS = 200
 
@@ -104,20 +105,21 @@ def peak_rss_kib(pid):
 
 
 def session(xvfb, command):
-    """Idle CPU, click latency and peak memory of one run."""
+    """Idle CPU, idle wake-ups, click latency and peak memory of one run."""
     process = start(xvfb, command)
     try:
         window = wait_until(lambda: window_of(xvfb, process.pid), 10, what="the window")
-        time.sleep(1)
-        before = cpu_seconds(process.pid)
+        time.sleep(1)  # the first frames after mapping
+        before, woken = cpu_seconds(process.pid), context_switches(process.pid)
         time.sleep(IDLE_SECONDS)
         idle_percent = 100 * (cpu_seconds(process.pid) - before) / IDLE_SECONDS
+        idle_wake_ups = context_switches(process.pid) - woken
         clicks = subprocess.run([os.path.join(BUILD, "tests", "clicker"), "latency", str(window.id), str(PORT),
                                  str(CLICKS)], env=dict(os.environ, DISPLAY=xvfb.name), capture_output=True,
                                 text=True, timeout=120, check=True)
         latencies = sorted(int(line) for line in clicks.stdout.split())
         p99 = latencies[min(len(latencies) - 1, int(len(latencies) * 0.99))]
-        return idle_percent, statistics.median(latencies), p99, peak_rss_kib(process.pid)
+        return idle_percent, statistics.median(latencies), p99, peak_rss_kib(process.pid), idle_wake_ups
     finally:
         stop_process(process)
 
@@ -141,6 +143,7 @@ def main():
     rows = [
         ("idle CPU over %d s (%% of one core)" % IDLE_SECONDS, "%.2f" % ours[0], "%.2f" % floor[0],
          "<= 0.5 %", ours[0] <= 0.5),
+        ("thread wake-ups over %d s idle" % IDLE_SECONDS, "%d" % ours[4], "%d" % floor[4], "0", ours[4] == 0),
         ("start-up to viewable, median of %d (ms)" % STARTS, "%.1f" % (start_ours * 1e3),
          "%.1f" % (start_floor * 1e3), "%.2f x (<= 1.2)" % (start_ours / start_floor),
          start_ours <= 1.2 * start_floor),

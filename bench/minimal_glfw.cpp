@@ -71,7 +71,7 @@ int main(int argc, char** argv) {
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glfwSwapBuffers(window);
-        glfwWaitEventsTimeout(1.0);
+        glfwWaitEvents();
     }
     glfwDestroyWindow(window);
     glfwTerminate();

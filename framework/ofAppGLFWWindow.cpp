@@ -97,7 +97,7 @@ bool ofAppGLFWWindow::shouldClose() const { return window == nullptr || glfwWind
 
 void ofAppGLFWWindow::setWindowShouldClose() { glfwSetWindowShouldClose(window, GLFW_TRUE); }
 
-void ofAppGLFWWindow::waitEvents(double timeoutSeconds) { glfwWaitEventsTimeout(timeoutSeconds); }
+void ofAppGLFWWindow::waitEvents() { glfwWaitEvents(); }
 
 ofAppGLFWWindow& ofAppGLFWWindow::of(GLFWwindow* window) {
     return *static_cast<ofAppGLFWWindow*>(glfwGetWindowUserPointer(window));

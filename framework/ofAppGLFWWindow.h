@@ -35,8 +35,8 @@ public:
     bool shouldClose() const;
     void setWindowShouldClose();
 
-    // Handles pending events; waits up to timeoutSeconds for one when none is pending.
-    void waitEvents(double timeoutSeconds);
+    // Handles pending events; sleeps until one comes when none is pending.
+    void waitEvents();
 
     void close();
 

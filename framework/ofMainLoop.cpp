@@ -27,9 +27,10 @@ int ofMainLoop::run(std::shared_ptr<ofBaseApp> application) {
     while (!exitRequested && !window->shouldClose()) {
         frame(first);
         first = false;
-        // Sleeps until the window system has something for us: an idle
-        // window costs no CPU, and a press is still drawn on the next frame.
-        window->waitEvents(idleWakeSeconds);
+        // Sleeps until the window system has something for us, with no
+        // timeout: an idle window wakes no thread at all, and whatever does
+        // wake it (a press, an expose, a resize) is drawn on the next frame.
+        window->waitEvents();
     }
 
     app->exit();

@@ -8,10 +8,6 @@ class ofBaseApp;
 // Runs the frame loop of the one window: update, draw, swap, events.
 class ofMainLoop {
 public:
-    // Longest sleep while waiting for events. Events wake the loop at once;
-    // this only bounds how long a missed one could go unnoticed.
-    static constexpr double idleWakeSeconds = 1.0;
-
     void addWindow(std::shared_ptr<ofAppGLFWWindow> newWindow);
     std::shared_ptr<ofAppGLFWWindow> getCurrentWindow() const { return window; }
 

@@ -1,31 +1,67 @@
 #include "ofxXmlSettings.h"
 
+#include <algorithm>
 #include <cctype>
 #include <climits>
-#include <cstdio>
 #include <filesystem>
-#include <memory>
+#include <fstream>
 #include <system_error>
 
 #include "ofDataPath.h"
 #include "ofLog.h"
-#include "ofXmlShape.h"
 
 namespace {
 const char* const moduleName = "ofxXmlSettings";
 
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
-
-bool readWhole(std::FILE* file, std::string& text) {
-    char chunk[65536];
-    std::size_t got = 0;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
-        text.append(chunk, got);
+// Reads the whole file, but never more than one byte past maxFileBytes,
+// whatever size the system reports. False on a read error; refusal says which
+// bound the file breaks, if any.
+bool readBounded(std::ifstream& file, std::string& text, std::string& refusal) {
+    const std::size_t bound = ofxXmlSettings::maxFileBytes;
+    file.seekg(0, std::ios::end);
+    const std::streamoff reported = file.tellg();
+    if (reported > static_cast<std::streamoff>(bound)) {
+        refusal = "is larger than " + std::to_string(bound / (1024 * 1024)) + " MiB";
+        return true;
     }
-    return std::ferror(file) == 0;
+    file.seekg(0, std::ios::beg);
+    char chunk[65536];
+    while (file && text.size() <= bound) {
+        file.read(chunk, static_cast<std::streamsize>(std::min(sizeof chunk, bound + 1 - text.size())));
+        text.append(chunk, static_cast<std::size_t>(file.gcount()));
+    }
+    if (file.bad()) {
+        return false;
+    }
+    const auto count = [&text](char c) { return static_cast<std::size_t>(std::count(text.begin(), text.end(), c)); };
+    if (text.size() > bound) {
+        refusal = "is larger than " + std::to_string(bound / (1024 * 1024)) + " MiB";
+    } else if (count('<') > ofxXmlSettings::maxOpeningBrackets) {
+        refusal = "has more than " + std::to_string(ofxXmlSettings::maxOpeningBrackets) + " '<' characters";
+    } else if (count('=') > ofxXmlSettings::maxEqualsSigns) {
+        refusal = "has more than " + std::to_string(ofxXmlSettings::maxEqualsSigns) + " '=' characters";
+    }
+    return true;
+}
+
+// TinyXML's file loader would read the file a second time, by whatever size
+// the system reports then; it is handed the bytes already read and bounded
+// instead. Its loader's preparation is repeated here: the text ends at the
+// first NUL, and CR LF and lone CR become LF.
+std::string asTinyXmlLoaderSees(const std::string& bytes) {
+    std::string text;
+    text.reserve(bytes.size());
+    for (std::size_t i = 0; i < bytes.size() && bytes[i] != '\0'; ++i) {
+        if (bytes[i] == '\r') {
+            text += '\n';
+            if (i + 1 < bytes.size() && bytes[i + 1] == '\n') {
+                ++i;
+            }
+        } else {
+            text += bytes[i];
+        }
+    }
+    return text;
 }
 
 }  // namespace
@@ -60,7 +96,7 @@ ofxXmlSettings::ofxXmlSettings() = default;
 bool ofxXmlSettings::loadFile(const std::string& name) {
     path.clear();
     document = TiXmlDocument();
-    const std::string fileName = ofToDataPath(name);
+    const std::filesystem::path fileName(ofToDataPath(name));
 
     // Only a regular file is opened: a directory or a FIFO by that name would
     // make the loader misjudge the size or wait forever.
@@ -68,30 +104,25 @@ bool ofxXmlSettings::loadFile(const std::string& name) {
     if (!std::filesystem::is_regular_file(fileName, error)) {
         return false;
     }
-    const File file(std::fopen(fileName.c_str(), "rb"));
+    std::ifstream file(fileName, std::ios::binary);
     if (!file) {
         return false;
     }
-    std::string text;
-    if (!readWhole(file.get(), text)) {
+    std::string bytes;
+    std::string refusal;
+    if (!readBounded(file, bytes, refusal)) {
         return false;
     }
-    // Refused before TinyXML sees it: its parser recurses once per level.
-    const ofXmlShape shape = ofMeasureXml(text);
-    if (shape.depth > maxNestingDepth) {
-        ofLogError(moduleName, "loadFile(): \"" + ofLogEscape(name) + "\" is nested deeper than " +
-                                   std::to_string(maxNestingDepth) + " levels");
+    if (!refusal.empty()) {
+        ofLogError(moduleName, "loadFile(): \"" + ofLogEscape(name) + "\" " + refusal);
         return false;
     }
-    if (shape.elementStarts > maxElements) {
-        ofLogError(moduleName, "loadFile(): \"" + ofLogEscape(name) + "\" has more than " +
-                                   std::to_string(maxElements) + " elements");
+    const std::string text = asTinyXmlLoaderSees(bytes);
+    if (text.empty()) {
         return false;
     }
-    std::rewind(file.get());
-    // TinyXML's own loader reads it again, so its handling of line ends and
-    // encodings applies unchanged.
-    return document.LoadFile(file.get());
+    document.Parse(text.c_str());
+    return !document.Error();
 }
 
 TiXmlNode* ofxXmlSettings::current() const {

@@ -11,12 +11,14 @@
 // attribute reads look at the children of the current element.
 class ofxXmlSettings {
 public:
-    // Files beyond these bounds are refused before TinyXML sees them: its
-    // parser recurses once per level and runs out of stack at some 30,000
-    // levels. No real settings file comes near either bound; the element
-    // bound holds whatever the markup hides the nesting in.
-    static constexpr int maxNestingDepth = 1000;
-    static constexpr std::size_t maxElements = 10000;
+    // Files beyond these bounds are refused before TinyXML sees them. They
+    // count plain bytes, so no markup can hide from them: TinyXML nests no
+    // deeper than the number of "<" (its parser recurses once per level) and
+    // makes no more attributes than the number of "=" (it looks each one up
+    // in a list: quadratic time). No settings file comes near any of them.
+    static constexpr std::size_t maxFileBytes = 64 * 1024 * 1024;
+    static constexpr std::size_t maxOpeningBrackets = 1000;
+    static constexpr std::size_t maxEqualsSigns = 1000;
 
     ofxXmlSettings();
 

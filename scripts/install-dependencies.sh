@@ -7,7 +7,7 @@ packages="cmake ninja-build g++ pkg-config
   libglfw3-dev libglew-dev libgl-dev libtinyxml-dev liboscpack-dev
   libgtest-dev libbenchmark-dev
   xvfb xauth xfonts-base xdotool libxdo-dev libx11-dev python3 python3-xlib python3-pil iproute2 util-linux
-  clang libclang-rt-dev valgrind
+  clang libclang-rt-dev valgrind nftables
   desktop-file-utils dpkg-dev man-db clang-format clang-tidy git"
 
 missing=""

@@ -51,14 +51,29 @@ def stop_process(process, grace=3.0):
         process.wait(timeout=grace)
 
 
+def context_switches(pid):
+    """Context switches so far, voluntary and not, summed over all the process's threads:
+    how often any of them has woken."""
+    total = 0
+    for task in os.listdir("/proc/%d/task" % pid):
+        try:
+            with open("/proc/%d/task/%s/status" % (pid, task)) as file:
+                total += sum(int(line.split()[1]) for line in file if "ctxt_switches:" in line)
+        except FileNotFoundError:  # a thread that ended meanwhile
+            continue
+    return total
+
+
 class Xvfb:
-    """A private X server on a free display number."""
+    """A private X server on a free display number of the test's own namespace."""
 
     def __init__(self, width=1280, height=1024, extra=()):
         read_end, write_end = os.pipe()
         self.process = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "%dx%dx24" % (width, height),
-             "-nolisten", "tcp", "-br", "-noreset", *extra],
+             # No lock files in the shared /tmp: the test's namespace has a
+             # socket folder of its own, so any display number is free there.
+             "-nolisten", "tcp", "-nolock", "-br", "-noreset", *extra],
             pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)
         number = b""

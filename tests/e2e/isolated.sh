@@ -1,7 +1,16 @@
 #!/bin/sh
-# Runs a command in a network namespace of its own with only loopback up:
-# nothing it sends can leave the machine, every port is free, and a host
-# name missing from /etc/hosts fails without asking any resolver.
+# Runs a command in namespaces of its own:
+# - network, with only loopback up: nothing it sends can leave the machine,
+#   every port is free, and a host name missing from /etc/hosts fails without
+#   asking any resolver;
+# - PID: every process it starts dies with it, however it ends;
+# - mount, with a private /tmp/.X11-unix: its X servers (started with
+#   -nolock) neither meet nor disturb any other X server on the machine.
 set -eu
-if [ "$(id -u)" = 0 ]; then flags=-n; else flags=-rn; fi
-exec unshare $flags -- sh -c 'ip link set lo up && exec "$@"' isolated "$@"
+if [ "$(id -u)" = 0 ]; then user=""; else user="--map-root-user"; fi
+[ -d /tmp/.X11-unix ] || mkdir -m 1777 /tmp/.X11-unix
+# shellcheck disable=SC2086
+exec unshare $user --net --pid --fork --kill-child --mount-proc --propagation private -- sh -c '
+    ip link set lo up
+    mount -t tmpfs -o mode=1777 takecaller-x11 /tmp/.X11-unix
+    exec "$@"' isolated "$@"

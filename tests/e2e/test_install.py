@@ -23,7 +23,6 @@ def read(path, mode="r"):
         return file.read()
 
 
-@unittest.skipIf(os.environ.get("TAKECALLER_SANITIZED") == "1", "packaging is checked on the normal build")
 class Install(unittest.TestCase):
     def temporary_folder(self):
         folder = tempfile.mkdtemp(prefix="takecaller-install-")

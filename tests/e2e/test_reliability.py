@@ -1,11 +1,17 @@
 """Bursts, absent recorders and hostile configuration files, against the built program."""
 import os
 import random
+import re
+import subprocess
+import tempfile
 import time
 import unittest
 
 from harness import (LOADED, NOT_LOADED, START, STOP, ProgramTestCase, Receiver, configuration, disk_absent,
                      disk_drawn, ring_drawn, text_mismatches)
+
+UNRESOLVED_EMPTY_HOST = '[warning] ofxOscSender: setup(): host "" not found, sending to 0.0.0.0\n'
+
 
 class Presses(ProgramTestCase):
     def test_burst_of_a_thousand_presses(self):
@@ -26,23 +32,93 @@ class Presses(ProgramTestCase):
             self.assertEqual(datagram, START if index % 2 == 0 else STOP, "datagram %d" % index)
         program.wait_picture(disk_absent, what="an even count of presses ends idle")
 
-    def test_recorder_that_comes_up_late_gets_the_next_press(self):
-        probe = Receiver()  # a free port, then left unbound
-        port = probe.port
-        probe.close()
-        program = self.start(configuration_text=configuration("127.0.0.1", port))
-        program.wait_viewable()
-        for press in range(3):
-            program.click(1)
-            program.wait_picture(disk_drawn if press % 2 == 0 else disk_absent)
-            time.sleep(0.1)  # lets the "port unreachable" answer come back
-        recorder = self.receiver(port)
+
+def nothing_listening(test, port):
+    """ICMP "port unreachable": ECONNREFUSED on the next send. Lifted by binding the port."""
+    return lambda: test.receiver(port)
+
+
+def nft(*command, check=True):
+    subprocess.run(["nft", *command], check=check, timeout=10, capture_output=True)
+
+
+def firewall_rejecting(test, port):
+    """ICMP "administratively prohibited": EHOSTUNREACH on the next send. Lifted by removing the rule."""
+    recorder = test.receiver(port)
+    nft("add table ip takecaller")
+    nft("add chain ip takecaller out { type filter hook output priority 0 ; }")
+    nft("add rule ip takecaller out udp dport %d reject with icmp type admin-prohibited" % port)
+    test.addCleanup(nft, "delete table ip takecaller", check=False)
+
+    def lift():
+        nft("delete table ip takecaller")
+        return recorder
+    return lift
+
+
+class SendErrors(ProgramTestCase):
+    def test_the_press_after_a_hard_icmp_error_still_arrives(self):
+        # The system reports the error left by one datagram on the next send,
+        # and drops that next datagram unless it is sent again.
+        for name, fault in (("port unreachable", nothing_listening), ("administratively prohibited",
+                                                                     firewall_rejecting)):
+            with self.subTest(name):
+                probe = Receiver()  # a free port, then left unbound
+                port = probe.port
+                probe.close()
+                lift = fault(self, port)
+                program = self.start(configuration_text=configuration("127.0.0.1", port))
+                program.wait_viewable()
+                program.click(1)
+                program.wait_picture(disk_drawn)
+                time.sleep(0.2)  # lets the ICMP answer come back
+                recorder = lift()
+                program.click(1)
+                self.assertEqual(recorder.receive(), STOP)
+                self.assertIsNone(recorder.receive(0.3), "sent once more only when the first send failed")
+                program.wait_picture(disk_absent)
+                self.assertEqual(program.stderr(), LOADED)
+                self.assertEqual(program.stdout(), "")
+                program.key("Escape")
+                self.assertEqual(program.wait_exit(), 0)
+
+
+class HostileStart(ProgramTestCase):
+    def test_closed_standard_streams(self):
+        # The display connection would take the closed descriptor's place.
+        for stream, name in ((0, "standard input"), (1, "standard output"), (2, "standard error")):
+            with self.subTest(name):
+                recorder = self.receiver()
+                program = self.start(configuration_text=configuration("127.0.0.1", recorder.port),
+                                     prefix=("sh", "-c", 'exec %d>&-; exec "$0"' % stream))
+                program.wait_viewable()
+                program.click(1)
+                self.assertEqual(recorder.receive(), START)
+                program.wait_picture(disk_drawn)
+                program.key("Escape")
+                self.assertEqual(program.wait_exit(), 0)
+
+    def test_a_slow_lookup_is_said(self):
+        # A name server on 127.0.0.1 that never answers, seen by the program alone.
+        silent = Receiver(53)
+        self.addCleanup(silent.close)
+        resolver = tempfile.NamedTemporaryFile("w", prefix="takecaller-resolv-", delete=False)
+        self.addCleanup(os.remove, resolver.name)
+        with resolver:
+            resolver.write("nameserver 127.0.0.1\noptions timeout:2 attempts:1\n")
+        program = self.start(configuration_text=configuration("recorder.example", 9), prefix=(
+            "unshare", "--mount", "sh", "-c", 'mount --bind "$0" /etc/resolv.conf && exec "$1"', resolver.name))
+        program.wait_viewable(timeout=15)
+        lines = program.stdout().splitlines()
+        self.assertEqual(len(lines), 2, lines)
+        took = re.fullmatch(r'\[warning\] ofxOscSender: setup\(\): looking up host "recorder\.example" took '
+                            r'(\d+\.\d) s \(a dotted address needs no lookup\)', lines[0])
+        self.assertIsNotNone(took, lines[0])
+        self.assertGreaterEqual(float(took.group(1)), 1.5)
+        self.assertEqual(lines[1], '[warning] ofxOscSender: setup(): host "recorder.example" not found, '
+                                   'sending to 0.0.0.0')
         program.click(1)
-        self.assertEqual(recorder.receive(), STOP)
-        program.wait_picture(disk_absent)
-        self.assertEqual(program.stderr(), LOADED)
-        self.assertEqual(program.stdout(), "")
-        self.assertIsNone(program.process.poll())
+        program.wait_picture(disk_drawn)
 
 
 def hostile_cases():
@@ -51,11 +127,11 @@ def hostile_cases():
     long_host = "h" * 10000
     odd_host = "a\tb\x01c\xc3\xa9d\x7fe\n[ error ] injected"
     not_loaded = (NOT_LOADED, "", "IP: \nport: -1\n")
-    unresolved = '[warning] ofxOscSender: setup(): host "" not found, sending to 0.0.0.0\n'
+    unresolved = UNRESOLVED_EMPTY_HOST
     return [
         ("deep nesting", "<takecaller>" + "<a>" * 50000 + "</a>" * 50000 + "</takecaller>",
          NOT_LOADED + unresolved,
-         '[ error ] ofxXmlSettings: loadFile(): "configuration.xml" is nested deeper than 1000 levels\n',
+         '[ error ] ofxXmlSettings: loadFile(): "configuration.xml" has more than 1000 \'<\' characters\n',
          "IP: \nport: -1\n"),
         ("10 MB of text", '<takecaller><ip value="127.0.0.1"/><port value="9"/>' +
          "lorem ipsum dolor sit amet " * 388000 + "</takecaller>", "", LOADED, "IP: 127.0.0.1\nport: 9\n"),
@@ -95,12 +171,40 @@ class HostileConfigurations(ProgramTestCase):
                 self.assertEqual(program.wait_exit(), 0)
 
 
+class ParserAttacks(ProgramTestCase):
+    def test_files_built_to_crash_or_stall_the_parser_are_refused_at_once(self):
+        brackets = "has more than 1000 '<' characters"
+        cases = [
+            ("levels behind comment-like text", "<takecaller>" + "<a><!--></a>-->" * 9990, brackets),
+            ("levels behind declaration-like text", '<takecaller>' + '<a><?xml version="x></a>"?>' * 9990,
+             brackets),
+            ("100,000 attributes", "<takecaller" + "".join(' a%d=""' % i for i in range(100000)) + "/>",
+             "has more than 1000 '=' characters"),
+            ("a 4 GiB sparse file", "sparse", "is larger than 64 MiB"),
+        ]
+        for name, content, reason in cases:
+            with self.subTest(name):
+                # A small stack: deep recursion in the parser would crash at once.
+                program = self.start(prepare=lambda target, content=content: place(content, target),
+                                     prefix=("sh", "-c", 'ulimit -s 1024 && exec "$0"'))
+                program.wait_viewable(timeout=3)
+                self.assertEqual(program.stderr(),
+                                 '[ error ] ofxXmlSettings: loadFile(): "configuration.xml" %s\n' % reason)
+                self.assertEqual(program.stdout(), NOT_LOADED + UNRESOLVED_EMPTY_HOST)
+                program.wait_picture(lambda image: ring_drawn(image) and not text_mismatches(image, "IP: \nport: -1\n"))
+                program.key("Escape")
+                self.assertEqual(program.wait_exit(), 0)
+
+
 def place(content, target):
     """Puts the case's configuration.xml (or what stands in its place) at target."""
     if content == "directory":
         os.mkdir(target)
     elif content == "dangling":
         os.symlink(os.path.join(os.path.dirname(target), "nowhere.xml"), target)
+    elif content == "sparse":
+        with open(target, "wb") as file:
+            file.truncate(4 << 30)
     else:
         with open(target, "wb") as file:
             file.write(content.encode("latin-1") if isinstance(content, str) else content)

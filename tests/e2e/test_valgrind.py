@@ -7,7 +7,6 @@ from harness import Program, Receiver, Xvfb, configuration, disk_absent, disk_dr
 SUPPRESSIONS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "valgrind.supp")
 
 
-@unittest.skipIf(os.environ.get("TAKECALLER_SANITIZED") == "1", "a sanitizer build cannot run under valgrind")
 class Memcheck(unittest.TestCase):
     def test_session_has_no_memory_error(self):
         xvfb = Xvfb()

@@ -1,9 +1,10 @@
 """The remote control as a user meets it: window, presses, datagrams, exit."""
 import os
+import time
 import unittest
 
 from harness import (LOADED, NOT_LOADED, START, STOP, Program, ProgramTestCase, Xvfb, configuration,
-                     disk_absent, disk_drawn, first_frame, ring_drawn, text_mismatches)
+                     context_switches, disk_absent, disk_drawn, first_frame, ring_drawn, text_mismatches)
 
 class ProgramTest(ProgramTestCase):
     def assertNothingReceived(self, receiver, timeout=0.3):
@@ -78,6 +79,15 @@ class ShippedConfiguration(ProgramTest):
         outside = image.copy()
         outside.paste((0, 0, 0), (left, top, left + 200, top + 200))
         self.assertIsNone(outside.getbbox())
+
+    def test_an_idle_window_wakes_no_thread(self):
+        program = self.start(shipped=True)
+        program.wait_viewable()
+        program.wait_picture(lambda image: first_frame(image, "IP: localhost\nport: 23000\n"))
+        time.sleep(1)  # the frames that follow the mapping
+        before = context_switches(program.process.pid)
+        time.sleep(5)
+        self.assertEqual(context_switches(program.process.pid), before)
 
     def test_close_request_ends_with_status_zero(self):
         recorder = self.receiver(23000)

@@ -161,45 +161,84 @@ TEST_F(ConfigurationTest, UnreadableFilesCountAsNotLoaded) {
     }
 }
 
-TEST_F(ConfigurationTest, FilesBeyondTheParserBoundsAreRefusedUnparsed) {
-    auto nested = [](int levels) {
-        std::string text = "<takecaller>";
-        for (int i = 1; i < levels; ++i) {
-            text += "<a>";
-        }
-        for (int i = 1; i < levels; ++i) {
-            text += "</a>";
-        }
-        return text + "<port value=\"9\"/></takecaller>";
-    };
-    auto flat = [](int elements) {
-        std::string text = "<takecaller><port value=\"9\"/>";
-        for (int i = 2; i < elements; ++i) {
-            text += "<a/>";
-        }
-        return text + "</takecaller>";
-    };
-    const std::string tooDeep =
-        "[ error ] ofxXmlSettings: loadFile(): \"configuration.xml\" is nested deeper than 1000 levels\n";
-    const std::string tooMany =
-        "[ error ] ofxXmlSettings: loadFile(): \"configuration.xml\" has more than 10000 elements\n";
+namespace {
+std::string repeated(const std::string& piece, int times) {
+    std::string text;
+    for (int i = 0; i < times; ++i) {
+        text += piece;
+    }
+    return text;
+}
+
+// A configuration with port 9 and `brackets` '<' in all, made of empty elements.
+std::string withBrackets(int brackets) {
+    return "<takecaller><port value=\"9\"/>" + repeated("<a/>", brackets - 3) + "</takecaller>";
+}
+
+// A configuration with port 9 and `signs` '=' in all, as attributes of the root.
+std::string withEqualsSigns(int signs) {
+    std::string attributes;
+    for (int i = 1; i < signs; ++i) {
+        attributes += " a" + std::to_string(i) + "=\"\"";
+    }
+    return "<takecaller" + attributes + "><port value=\"9\"/></takecaller>";
+}
+
+std::string refused(const std::string& reason) {
+    return "[ error ] ofxXmlSettings: loadFile(): \"configuration.xml\" " + reason + "\n";
+}
+}  // namespace
+
+TEST_F(ConfigurationTest, FilesBeyondTheByteBoundsAreRefusedUnparsed) {
+    const std::string brackets = refused("has more than 1000 '<' characters");
+    const std::string signs = refused("has more than 1000 '=' characters");
     const struct {
         const char* what;
         std::string text;
         Outcome expected;
     } cases[] = {
-        {"1000 levels", nested(1000), {"localhost", 9, "", loaded}},
-        {"1001 levels", nested(1001), {"", -1, notLoaded, tooDeep}},
-        {"50,000 levels (overflows the parser's stack)", nested(50000), {"", -1, notLoaded, tooDeep}},
-        {"10,000 elements", flat(10000), {"localhost", 9, "", loaded}},
-        {"10,001 elements", flat(10001), {"", -1, notLoaded, tooMany}},
-        {"10,001 element starts inside a comment",
-         "<takecaller><!--" + nested(10001) + "--></takecaller>",
-         {"", -1, notLoaded, tooMany}},
+        {"1000 '<'", withBrackets(1000), {"localhost", 9, "", loaded}},
+        {"1001 '<'", withBrackets(1001), {"", -1, notLoaded, brackets}},
+        {"50,000 levels (overflows the parser's stack)",
+         "<takecaller>" + repeated("<a>", 50000) + repeated("</a>", 50000) + "</takecaller>",
+         {"", -1, notLoaded, brackets}},
+        // Markup that a reader of markup and TinyXML would tell apart differently.
+        {"levels behind comment-like text", "<takecaller>" + repeated("<a><!--></a>-->", 9990),
+         {"", -1, notLoaded, brackets}},
+        {"levels behind declaration-like text",
+         "<takecaller>" + repeated("<a><?xml version=\"x></a>\"?>", 9990),
+         {"", -1, notLoaded, brackets}},
+        {"1000 '='", withEqualsSigns(1000), {"localhost", 9, "", loaded}},
+        {"1001 '='", withEqualsSigns(1001), {"", -1, notLoaded, signs}},
+        {"100,000 attributes", withEqualsSigns(100000), {"", -1, notLoaded, signs}},
+        {"10 MB of comment text around a configuration",
+         "<!-- " + repeated("lorem ipsum dolor sit amet ", 388000) +
+             " --><takecaller><ip value=\"127.0.0.1\"/><port value=\"9\"/></takecaller>",
+         {"127.0.0.1", 9, "", loaded}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         writeConfiguration(c.text);
+        expectOutcome(readNow(), c.expected);
+    }
+}
+
+TEST_F(ConfigurationTest, FilesLargerThan64MiBAreRefusedFromTheirSize) {
+    const std::uintmax_t mebibyte = 1024 * 1024;
+    const struct {
+        const char* what;
+        std::uintmax_t size;
+        Outcome expected;
+    } cases[] = {
+        // Zeros: read whole, but nothing TinyXML could parse.
+        {"exactly 64 MiB", 64 * mebibyte, {"", -1, notLoaded, ""}},
+        {"one byte more", 64 * mebibyte + 1, {"", -1, notLoaded, refused("is larger than 64 MiB")}},
+        {"4 GiB, sparse", 4096 * mebibyte, {"", -1, notLoaded, refused("is larger than 64 MiB")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeConfiguration("");
+        fs::resize_file(configurationFile(), c.size);
         expectOutcome(readNow(), c.expected);
     }
 }

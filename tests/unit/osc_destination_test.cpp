@@ -2,14 +2,19 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
+#include <stdexcept>
 #include <string>
 
 #include "ip/IpEndpoint.h"
 #include "ip/NetworkingUtils.h"
 #include "ofxOscSender.h"
 #include "support/capture.h"
+#include "support/loopback.h"
 
 using ofxOsc::destinationFor;
 
@@ -115,4 +120,84 @@ TEST(Destination, SocketHasBroadcastOnAndTheProcessBufferSize) {
     // Linux reports twice the size asked for (its bookkeeping overhead).
     EXPECT_EQ(intOption(sender, SO_SNDBUF), 2 * 65535);
     EXPECT_EQ(intOption(sender, SO_RCVBUF), 2 * 65535);
+}
+
+TEST(Destination, AddressesTheUserMightMisreadAreNamed) {
+    auto broadcast = [](const std::string& host) {
+        return "[warning] ofxOscSender: setup(): the limited broadcast address 255.255.255.255 (host \"" + host +
+               "\") is sent to 0.0.0.0: the commands go to this machine only; use the network's own broadcast "
+               "address (its host part all ones) to reach the recorders\n";
+    };
+    const struct {
+        const char* host;
+        std::string warnings;
+    } cases[] = {
+        {"127.0.0.1", ""},
+        {"localhost", ""},
+        {"127.0.0.010", "[warning] ofxOscSender: setup(): host \"127.0.0.010\" is read as 127.0.0.8\n"},
+        {"127.1", "[warning] ofxOscSender: setup(): host \"127.1\" is read as 127.0.0.1\n"},
+        {"255.255.255.255", broadcast("255.255.255.255")},
+        {"0377.255.255.255",
+         "[warning] ofxOscSender: setup(): host \"0377.255.255.255\" is read as 255.255.255.255\n" +
+             broadcast("0377.255.255.255")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.host);
+        ofxOscSender sender;
+        const StreamCapture capture;
+        sender.setup(c.host, 9);
+        EXPECT_NE(sender.getSocket(), nullptr);
+        EXPECT_EQ(capture.standardOutput(), c.warnings);
+        EXPECT_EQ(capture.standardError(), "");
+    }
+}
+
+namespace {
+bool isOpen(std::intptr_t descriptor) { return ::fcntl(static_cast<int>(descriptor), F_GETFD) != -1; }
+
+// While it lives, no new descriptor can be opened: socket() fails.
+class DescriptorsExhausted {
+public:
+    DescriptorsExhausted() {
+        ::getrlimit(RLIMIT_NOFILE, &saved);
+        const int lowestFree = ::dup(0);
+        ::close(lowestFree);
+        rlimit limit = saved;
+        limit.rlim_cur = static_cast<rlim_t>(lowestFree);
+        ::setrlimit(RLIMIT_NOFILE, &limit);
+    }
+    ~DescriptorsExhausted() { ::setrlimit(RLIMIT_NOFILE, &saved); }
+    DescriptorsExhausted(const DescriptorsExhausted&) = delete;
+    DescriptorsExhausted& operator=(const DescriptorsExhausted&) = delete;
+
+private:
+    rlimit saved{};
+};
+}  // namespace
+
+TEST(Destination, ASecondSetupReplacesTheSocketOnlyWhenItSucceeds) {
+    for (const bool secondSucceeds : {true, false}) {
+        SCOPED_TRACE(secondSucceeds ? "second set-up succeeds" : "second set-up fails");
+        const LoopbackReceiver first;
+        const LoopbackReceiver second;
+        ofxOscSender sender;
+        sender.setup("127.0.0.1", first.port());
+        const std::intptr_t firstSocket = sender.getSocket()->nativeHandle();
+
+        if (secondSucceeds) {
+            sender.setup("127.0.0.1", second.port());
+            EXPECT_FALSE(isOpen(firstSocket)) << "the old socket is closed";
+        } else {
+            const DescriptorsExhausted exhausted;
+            EXPECT_THROW(sender.setup("127.0.0.1", second.port()), std::runtime_error);
+        }
+        EXPECT_EQ(sender.getSocket()->nativeHandle() == firstSocket, !secondSucceeds);
+        EXPECT_TRUE(isOpen(sender.getSocket()->nativeHandle()));
+
+        sender.sendMessage(ofxOscMessage("/START"), true);
+        const LoopbackReceiver& expected = secondSucceeds ? second : first;
+        const LoopbackReceiver& other = secondSucceeds ? first : second;
+        EXPECT_EQ(expected.receive().size(), 32u);
+        EXPECT_EQ(other.receive(100), "");
+    }
 }

@@ -5,7 +5,6 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <stdexcept>
 
 namespace ofxOsc {
@@ -61,10 +60,11 @@ void UdpTransmitSocket::closeHandle() {
 
 void UdpTransmitSocket::send(const char* data, std::size_t size) {
     const int fd = static_cast<int>(handle);
-    // A connected UDP socket reports an ICMP "port unreachable" left by an
-    // earlier datagram as ECONNREFUSED on this send, and drops this datagram.
-    // The error belongs to the past one, so this one goes out again.
-    if (::send(fd, data, size, 0) < 0 && errno == ECONNREFUSED) {
+    // A connected UDP socket reports a hard ICMP error left by an earlier
+    // datagram ("port unreachable", "administratively prohibited", ...) on
+    // this send, and drops this datagram. The error belongs to the past one,
+    // so this one goes out again, once, whatever the error was.
+    if (::send(fd, data, size, 0) < 0) {
         ::send(fd, data, size, 0);
     }
 }
