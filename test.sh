@@ -6,10 +6,10 @@
 #   3. unit and end-to-end tests again on a build with AddressSanitizer and UBSan.
 set -eu
 cd "$(dirname "$0")"
-scripts/install-dependencies.sh
+scripts/install-dependencies.sh test
 jobs=$(nproc)
 
-cmake -S . -B build -G Ninja >/dev/null
+cmake -S . -B build -G Ninja -DTAKECALLER_TESTS=ON -DTAKECALLER_BENCH=ON >/dev/null
 cmake --build build
 scripts/lint.sh build
 ctest --test-dir build --output-on-failure -j "$jobs"

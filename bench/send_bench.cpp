@@ -16,55 +16,22 @@
 #include <string>
 #include <vector>
 
+#include "LoopbackReceiver.h"
 #include "ofxOscPacket.h"
 #include "ofxOscSender.h"
 #include "startDatagram.h"
 
 namespace {
 
-// A receiver on 127.0.0.1 with a queue deep enough for a batch of sends,
-// emptied between batches with the clock stopped: nothing is dropped, and no
-// thread wakes up per datagram, so every send takes the same road.
-class Receiver {
-public:
-    Receiver() {
-        fd = ::socket(AF_INET, SOCK_DGRAM, 0);
-        const int size = 64 * 1024 * 1024;
-        if (::setsockopt(fd, SOL_SOCKET, SO_RCVBUFFORCE, &size, sizeof size) != 0) {
-            ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
-        }
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-            std::perror("bind");
-            std::exit(1);
-        }
-        socklen_t length = sizeof address;
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-        port = ntohs(address.sin_port);
-    }
-    ~Receiver() { ::close(fd); }
-    Receiver(const Receiver&) = delete;
-    Receiver& operator=(const Receiver&) = delete;
-
-    void drain() const {
-        char buffer[2048];
-        while (::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT) > 0) {
-        }
-    }
-
-    std::uint16_t port = 0;
-
-private:
-    int fd = -1;
-};
-
+// The receiver's queue is deep enough for a batch of sends, and emptied
+// between batches with the clock stopped: nothing is dropped, and no thread
+// wakes up per datagram, so every send takes the same road.
+constexpr int receiveQueue = 64 * 1024 * 1024;
 constexpr int batch = 128;
 
 // Runs send() once per iteration, draining the receiver between batches.
 template <typename Send>
-void measureSends(benchmark::State& state, const Receiver& receiver, Send&& send) {
+void measureSends(benchmark::State& state, const LoopbackReceiver& receiver, Send&& send) {
     int inBatch = 0;
     for (auto _ : state) {
         send();
@@ -83,8 +50,8 @@ void RawSendFloor(benchmark::State& state) {
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    const Receiver receiver;
-    address.sin_port = htons(receiver.port);
+    const LoopbackReceiver receiver(0, receiveQueue);
+    address.sin_port = htons(receiver.port());
     if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
         state.SkipWithError("connect failed");
     }
@@ -94,9 +61,9 @@ void RawSendFloor(benchmark::State& state) {
 }
 
 void SenderSendMessage(benchmark::State& state) {
-    const Receiver receiver;
+    const LoopbackReceiver receiver(0, receiveQueue);
     ofxOscSender sender;
-    sender.setup("127.0.0.1", receiver.port);
+    sender.setup("127.0.0.1", receiver.port());
     const ofxOscMessage start("/START");
     measureSends(state, receiver, [&] { sender.sendMessage(start, true); });
 }
@@ -116,9 +83,9 @@ void EncodeOnly(benchmark::State& state) {
 // either: each iteration makes one raw send and one sendMessage, in turn,
 // each timed on its own; the medians of the per-call times are compared.
 void PairedSendRatio(benchmark::State& state) {
-    const Receiver receiver;
+    const LoopbackReceiver receiver(0, receiveQueue);
     ofxOscSender sender;
-    sender.setup("127.0.0.1", receiver.port);
+    sender.setup("127.0.0.1", receiver.port());
     const ofxOscMessage start("/START");
     // The raw sends go through the sender's own socket: the two differ only
     // in the code that runs before the send() call.

@@ -4,7 +4,7 @@
 #   lib/takecaller/data/configuration.xml     its data folder, beside it
 #   bin/takecaller -> ../lib/takecaller/takecaller
 #   share/applications/takecaller.desktop, share/icons/hicolor/NxN/apps/takecaller.png,
-#   share/man/man1/takecaller.1
+#   share/man/man1/takecaller.1.gz, share/doc/takecaller/{copyright,changelog.gz}
 #
 # In the .deb the data folder's configuration.xml is instead a link to
 # /etc/takecaller/configuration.xml, a conffile that upgrades keep.
@@ -17,10 +17,31 @@ file(MAKE_DIRECTORY ${links}/bin ${links}/deb)
 file(CREATE_LINK ../${TAKECALLER_LIBDIR}/takecaller ${links}/bin/takecaller SYMBOLIC)
 file(CREATE_LINK /etc/takecaller/configuration.xml ${links}/deb/configuration.xml SYMBOLIC)
 
+set(default_maintainer "takecaller developers <takecaller@localhost>")
+set(TAKECALLER_MAINTAINER "${default_maintainer}" CACHE STRING "Maintainer of the Debian package: Name <address>")
+
+# Compressed as Debian wants them: manual page and changelog, gzip -9n.
+set(generated ${CMAKE_BINARY_DIR}/install-generated)
+configure_file(desktop/debian/changelog.in ${generated}/changelog @ONLY)
+add_custom_command(
+  OUTPUT ${generated}/takecaller.1.gz ${generated}/changelog.gz
+  COMMAND gzip -9n -c ${CMAKE_SOURCE_DIR}/desktop/takecaller.1 > ${generated}/takecaller.1.gz
+  COMMAND gzip -9n -c ${generated}/changelog > ${generated}/changelog.gz
+  DEPENDS desktop/takecaller.1 ${generated}/changelog
+  COMMENT "Compressing the manual page and the changelog")
+add_custom_target(install_documents ALL DEPENDS ${generated}/takecaller.1.gz ${generated}/changelog.gz)
+
 install(TARGETS takecaller RUNTIME DESTINATION ${TAKECALLER_LIBDIR} COMPONENT runtime)
 install(FILES ${links}/bin/takecaller DESTINATION bin COMPONENT runtime)
 install(FILES desktop/takecaller.desktop DESTINATION share/applications COMPONENT runtime)
-install(FILES desktop/takecaller.1 DESTINATION share/man/man1 COMPONENT runtime)
+install(FILES ${generated}/takecaller.1.gz DESTINATION share/man/man1 COMPONENT runtime)
+install(FILES desktop/debian/copyright ${generated}/changelog.gz DESTINATION share/doc/takecaller
+        COMPONENT runtime)
+if(TAKECALLER_MAINTAINER STREQUAL default_maintainer)
+  # Only the placeholder address needs it (see the file).
+  install(FILES desktop/debian/lintian-overrides DESTINATION share/lintian/overrides RENAME takecaller
+          COMPONENT runtime)
+endif()
 foreach(size 16 24 32 48 64 128 256)
   install(FILES desktop/icons/${size}x${size}/takecaller.png
           DESTINATION share/icons/hicolor/${size}x${size}/apps COMPONENT runtime)
@@ -37,7 +58,7 @@ install(FILES data/configuration.xml DESTINATION /etc/takecaller
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME takecaller)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_CONTACT "takecaller developers <takecaller@localhost>")
+set(CPACK_PACKAGE_CONTACT "${TAKECALLER_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "one-button remote control for OSC recorders")
 set(CPACK_PACKAGE_DESCRIPTION
     "Every mouse press in its small window flips the recording state and sends\n\
@@ -49,7 +70,7 @@ set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION sound)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)  # dependencies from dpkg-shlibdeps, not by hand
-set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${CMAKE_SOURCE_DIR}/desktop/conffiles)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${CMAKE_SOURCE_DIR}/desktop/debian/conffiles)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_STRIP_FILES ON)
 include(CPack)

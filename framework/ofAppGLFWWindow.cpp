@@ -6,6 +6,7 @@
 
 #include "ofBaseApp.h"
 #include "ofLog.h"
+#include "ofMainLoop.h"
 
 namespace {
 const char* const moduleName = "ofAppGLFWWindow";
@@ -53,8 +54,7 @@ bool ofAppGLFWWindow::setup(const ofGLFWWindowSettings& settings) {
     glfwWindowHintString(GLFW_X11_CLASS_NAME, settings.windowClass.c_str());
     glfwWindowHintString(GLFW_X11_INSTANCE_NAME, settings.windowClass.c_str());
 
-    GLFWmonitor* monitor = settings.windowMode == OF_FULLSCREEN ? glfwGetPrimaryMonitor() : nullptr;
-    window = glfwCreateWindow(settings.width, settings.height, settings.title.c_str(), monitor, nullptr);
+    window = glfwCreateWindow(settings.width, settings.height, settings.title.c_str(), nullptr, nullptr);
     if (window == nullptr) {
         logGlfwFailure("couldn't create GLFW window");
         close();
@@ -150,8 +150,8 @@ void ofAppGLFWWindow::onKey(GLFWwindow* window, int key, int /*scancode*/, int a
     ofAppGLFWWindow& self = of(window);
     const int code = key == GLFW_KEY_ESCAPE ? OF_KEY_ESC : key;
     if (action == GLFW_PRESS) {
-        if (self.onKeyPressed) {
-            self.onKeyPressed(code);
+        if (self.loop != nullptr) {
+            self.loop->keyPressed(code);
         }
         if (self.app != nullptr) {
             self.app->keyPressed(code);

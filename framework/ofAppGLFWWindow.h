@@ -1,12 +1,11 @@
 #pragma once
 
-#include <functional>
-
 #include "ofGLRenderer.h"
 #include "ofWindowSettings.h"
 
 struct GLFWwindow;
 class ofBaseApp;
+class ofMainLoop;
 
 // The application window: a GLFW window with its OpenGL context, its input
 // events turned into application hooks, and the renderer that draws into it.
@@ -25,8 +24,8 @@ public:
     // nullptr stops them.
     void setApp(ofBaseApp* application) { app = application; }
 
-    // Called for every key press before the application's key hook.
-    void setKeyPressedListener(std::function<void(int key)> listener) { onKeyPressed = std::move(listener); }
+    // Told of every key press before the application's key hook.
+    void setMainLoop(ofMainLoop* mainLoop) { loop = mainLoop; }
 
     void show();
     void setWindowShape(int width, int height);
@@ -52,7 +51,7 @@ private:
 
     GLFWwindow* window = nullptr;
     ofBaseApp* app = nullptr;
-    std::function<void(int)> onKeyPressed;
+    ofMainLoop* loop = nullptr;
     ofGLRenderer glRenderer;
     int buttonsHeld = 0;
     bool glfwStarted = false;

@@ -7,6 +7,9 @@
 #include "ofBitmapFont.h"
 
 namespace {
+// M_PI is not standard C++17, and not every compiler defines it in strict mode.
+constexpr double pi = 3.14159265358979323846;
+
 float unit(int channel) { return static_cast<float>(channel) / 255.0f; }
 }  // namespace
 
@@ -43,7 +46,7 @@ void ofGLRenderer::setCircleResolution(int segments) {
     if (segments < 3) {
         return;
     }
-    const double step = 2.0 * M_PI / segments;
+    const double step = 2.0 * pi / segments;
     for (int i = 0; i < segments; ++i) {
         unitCircle.push_back(static_cast<float>(std::cos(step * i)));
         unitCircle.push_back(static_cast<float>(std::sin(step * i)));

@@ -4,12 +4,9 @@
 #include <iostream>
 
 namespace {
-ofLogLevel levelInForce = OF_LOG_NOTICE;
-}
-
-void ofSetLogLevel(ofLogLevel level) { levelInForce = level; }
-
-ofLogLevel ofGetLogLevel() { return levelInForce; }
+// Lines below it are dropped; the program never changes it.
+constexpr ofLogLevel levelInForce = OF_LOG_NOTICE;
+}  // namespace
 
 const char* ofGetLogLevelName(ofLogLevel level) {
     switch (level) {

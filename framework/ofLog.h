@@ -26,9 +26,6 @@ inline void ofLogError(const std::string& module, const std::string& message) {
     ofLog(OF_LOG_ERROR, module, message);
 }
 
-void ofSetLogLevel(ofLogLevel level);
-ofLogLevel ofGetLogLevel();
-
 // The seven-character name that stands between the brackets.
 const char* ofGetLogLevelName(ofLogLevel level);
 

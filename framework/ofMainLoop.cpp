@@ -5,12 +5,14 @@
 
 void ofMainLoop::addWindow(std::shared_ptr<ofAppGLFWWindow> newWindow) {
     window = std::move(newWindow);
-    window->setKeyPressedListener([this](int key) {
-        if (key == OF_KEY_ESC && escapeQuits) {
-            window->setWindowShouldClose();
-            exitLoop(0);
-        }
-    });
+    window->setMainLoop(this);
+}
+
+void ofMainLoop::keyPressed(int key) {
+    if (key == OF_KEY_ESC) {
+        window->setWindowShouldClose();
+        exitLoop(0);
+    }
 }
 
 void ofMainLoop::exitLoop(int exitStatus) {

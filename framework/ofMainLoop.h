@@ -22,15 +22,15 @@ public:
     // Ends the loop once the current iteration is done.
     void exitLoop(int status);
 
-    // Escape ends the loop (on unless turned off).
-    void setEscapeQuitsLoop(bool quits) { escapeQuits = quits; }
+    // Called by the window for every key press: Escape closes the window
+    // and ends the loop with status 0.
+    void keyPressed(int key);
 
 private:
     void frame(bool first);
 
     std::shared_ptr<ofAppGLFWWindow> window;
     std::shared_ptr<ofBaseApp> app;
-    bool escapeQuits = true;
     bool exitRequested = false;
     int status = 0;
 };

@@ -2,7 +2,8 @@
 
 #include <string>
 
-enum ofWindowMode { OF_WINDOW, OF_FULLSCREEN };
+// Only windowed: the program never asks for full screen.
+enum ofWindowMode { OF_WINDOW };
 
 // What an application asks of its window.
 struct ofGLWindowSettings {

@@ -18,10 +18,12 @@ const char* const moduleName = "ofxXmlSettings";
 // bound the file breaks, if any.
 bool readBounded(std::ifstream& file, std::string& text, std::string& refusal) {
     const std::size_t bound = ofxXmlSettings::maxFileBytes;
+    const std::string tooLarge =
+        "is larger than " + std::to_string(bound / ofxXmlSettings::mebibyte) + " MiB";
     file.seekg(0, std::ios::end);
     const std::streamoff reported = file.tellg();
     if (reported > static_cast<std::streamoff>(bound)) {
-        refusal = "is larger than " + std::to_string(bound / (1024 * 1024)) + " MiB";
+        refusal = tooLarge;
         return true;
     }
     file.seekg(0, std::ios::beg);
@@ -33,9 +35,11 @@ bool readBounded(std::ifstream& file, std::string& text, std::string& refusal) {
     if (file.bad()) {
         return false;
     }
-    const auto count = [&text](char c) { return static_cast<std::size_t>(std::count(text.begin(), text.end(), c)); };
+    const auto count = [&text](char c) {
+        return static_cast<std::size_t>(std::count(text.begin(), text.end(), c));
+    };
     if (text.size() > bound) {
-        refusal = "is larger than " + std::to_string(bound / (1024 * 1024)) + " MiB";
+        refusal = tooLarge;
     } else if (count('<') > ofxXmlSettings::maxOpeningBrackets) {
         refusal = "has more than " + std::to_string(ofxXmlSettings::maxOpeningBrackets) + " '<' characters";
     } else if (count('=') > ofxXmlSettings::maxEqualsSigns) {

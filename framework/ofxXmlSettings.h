@@ -16,7 +16,8 @@ public:
     // deeper than the number of "<" (its parser recurses once per level) and
     // makes no more attributes than the number of "=" (it looks each one up
     // in a list: quadratic time). No settings file comes near any of them.
-    static constexpr std::size_t maxFileBytes = 64 * 1024 * 1024;
+    static constexpr std::size_t mebibyte = std::size_t{1024} * 1024;
+    static constexpr std::size_t maxFileBytes = 64 * mebibyte;
     static constexpr std::size_t maxOpeningBrackets = 1000;
     static constexpr std::size_t maxEqualsSigns = 1000;
 

@@ -29,9 +29,6 @@ public:
     // reported; without a socket it logs "trying to send before setup".
     void sendMessage(const ofxOscMessage& message, bool wrapInBundle = true);
 
-    void enableBroadcast() { broadcast = true; }
-    void disableBroadcast() { broadcast = false; }
-
     // The connected socket, for callers that inspect it; nullptr before setup.
     const ofxOsc::UdpTransmitSocket* getSocket() const { return socket ? &*socket : nullptr; }
 
@@ -40,5 +37,7 @@ private:
 
     // Held in place, not on the heap: a press touches no memory but the sender's own.
     std::optional<ofxOsc::UdpTransmitSocket> socket;
-    bool broadcast = true;
+    // Sockets are made with SO_BROADCAST on, so a directed broadcast address
+    // (host part all ones) reaches every recorder on its network.
+    static constexpr bool broadcast = true;
 };

@@ -1,14 +1,25 @@
 #!/bin/sh
-# Installs the Debian packages that building and testing takecaller need,
-# only when some are missing.
+# Installs the Debian packages takecaller needs, only when some are missing.
+#   scripts/install-dependencies.sh run    building and running it
+#   scripts/install-dependencies.sh test   that, and what the tests, the lint
+#                                          step and the benchmarks need
 set -eu
 
-packages="cmake ninja-build g++ pkg-config
-  libglfw3-dev libglew-dev libgl-dev libtinyxml-dev liboscpack-dev
-  libgtest-dev libbenchmark-dev
-  xvfb xauth xfonts-base xdotool libxdo-dev libx11-dev python3 python3-xlib python3-pil iproute2 util-linux
-  clang libclang-rt-dev valgrind nftables
-  desktop-file-utils dpkg-dev man-db clang-format clang-tidy git"
+run_packages="cmake ninja-build g++ pkg-config
+  libglfw3-dev libglew-dev libgl-dev libtinyxml-dev liboscpack-dev"
+
+test_packages="libgtest-dev libbenchmark-dev
+  xvfb xauth xfonts-base xdotool libxdo-dev libx11-dev python3 python3-xlib python3-pil
+  iproute2 util-linux nftables
+  clang libclang-rt-dev valgrind
+  desktop-file-utils dpkg-dev man-db lintian devscripts
+  clang-format clang-tidy git"
+
+case "${1:-}" in
+    run) packages=$run_packages ;;
+    test) packages="$run_packages $test_packages" ;;
+    *) echo "usage: $0 run|test" >&2; exit 2 ;;
+esac
 
 missing=""
 for package in $packages; do

@@ -39,10 +39,14 @@ class Install(unittest.TestCase):
                                          "takecaller.png")) as icon:
                 self.assertEqual(icon.size, (size, size))
                 self.assertEqual(icon.format, "PNG")
-        manual = run("man", "-l", "-P", "cat", os.path.join(root, "share", "man", "man1", "takecaller.1"),
+        manual = run("man", "-l", "-P", "cat", os.path.join(root, "share", "man", "man1", "takecaller.1.gz"),
                      env=dict(os.environ, MANWIDTH="80")).stdout
         for section in ("NAME", "SYNOPSIS", "CONFIGURATION", "STATUS LINES", "EXIT STATUS"):
             self.assertIn(section, manual)
+        documents = os.path.join(root, "share", "doc", "takecaller")
+        self.assertTrue(read(os.path.join(documents, "copyright")).startswith("Format: "))
+        self.assertIn("License: Expat", read(os.path.join(documents, "copyright")))
+        self.assertTrue(read(os.path.join(documents, "changelog.gz"), "rb").startswith(b"\x1f\x8b"))
 
     def test_cmake_install_layout(self):
         prefix = self.temporary_folder()
@@ -57,8 +61,18 @@ class Install(unittest.TestCase):
     def test_debian_package_extracted_and_run(self):
         work = self.temporary_folder()
         run("cpack", "--config", os.path.join(BUILD, "CPackConfig.cmake"), "-B", work)
-        package = os.path.join(work, "takecaller_%s_amd64.deb" % VERSION)
-        self.assertTrue(os.path.isfile(package), os.listdir(work))
+        packages = [name for name in os.listdir(work) if name.startswith("takecaller_%s_" % VERSION)
+                    and name.endswith(".deb")]
+        self.assertEqual(len(packages), 1, os.listdir(work))
+        package = os.path.join(work, packages[0])
+        architecture = run("dpkg-deb", "-f", package, "Architecture").stdout.strip()
+        self.assertEqual(packages[0], "takecaller_%s_%s.deb" % (VERSION, architecture))
+
+        # Debian's own checks: no error or warning, hardened build flags.
+        lintian = subprocess.run(["lintian", "--fail-on", "error,warning", "--tag-display-limit", "0", package],
+                                 capture_output=True, text=True, timeout=300)
+        self.assertEqual(lintian.returncode, 0, lintian.stdout + lintian.stderr)
+        self.assertEqual([line for line in lintian.stdout.splitlines() if line[:2] in ("E:", "W:")], [])
 
         control = os.path.join(work, "control")
         run("dpkg-deb", "-e", package, control)
@@ -73,6 +87,13 @@ class Install(unittest.TestCase):
         self.assertEqual(os.readlink(data), "/etc/takecaller/configuration.xml")
         self.assertEqual(read(os.path.join(root, "etc", "takecaller", "configuration.xml")),
                          read(SHIPPED_CONFIGURATION))
+        hardening = subprocess.run(["hardening-check", "--nocfprotection",
+                                    os.path.join(root, "usr", "lib", "takecaller", "takecaller")],
+                                   capture_output=True, text=True, timeout=60)
+        self.assertEqual(hardening.returncode, 0, hardening.stdout + hardening.stderr)
+        for feature in ("Position Independent Executable", "Stack protected", "Fortify Source functions",
+                        "Read-only relocations", "Immediate binding"):
+            self.assertRegex(hardening.stdout, r"%s: yes" % feature)
         launcher = os.path.join(root, "usr", "bin", "takecaller")
         self.assertEqual(os.readlink(launcher), "../lib/takecaller/takecaller")
         self.assertDesktopFiles(os.path.join(root, "usr"))

@@ -5,12 +5,6 @@
 //                                      microseconds from the click to its
 //                                      datagram on 127.0.0.1:PORT
 //   clicker burst WINDOW COUNT         COUNT clicks as fast as libxdo makes them
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -22,22 +16,9 @@ extern "C" {
 #include <xdo.h>
 }
 
-namespace {
+#include "LoopbackReceiver.h"
 
-int boundReceiver(int port) {
-    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
-    int size = 4 * 1024 * 1024;
-    ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(static_cast<std::uint16_t>(port));
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-        std::perror("bind");
-        std::exit(2);
-    }
-    return fd;
-}
+namespace {
 
 // Puts the pointer in the middle of the window: clicks land there.
 void pointAt(const xdo_t* xdo, Window window) {
@@ -53,19 +34,20 @@ void pointAt(const xdo_t* xdo, Window window) {
 }
 
 int latency(const xdo_t* xdo, int port, int count) {
-    const int fd = boundReceiver(port);
-    char buffer[2048];
+    const LoopbackReceiver receiver(static_cast<std::uint16_t>(port), 4 * 1024 * 1024);
+    if (!receiver.isBound()) {
+        std::fprintf(stderr, "cannot bind 127.0.0.1:%d\n", port);
+        return 2;
+    }
     for (int i = 0; i < count; ++i) {
         const auto clicked = std::chrono::steady_clock::now();
         xdo_mouse_down(xdo, CURRENTWINDOW, 1);
         XFlush(xdo->xdpy);
-        pollfd waiting{fd, POLLIN, 0};
-        if (::poll(&waiting, 1, 2000) != 1) {
+        if (receiver.receive(2000).empty()) {
             std::fprintf(stderr, "no datagram for click %d\n", i);
             return 1;
         }
         const auto received = std::chrono::steady_clock::now();
-        ::recv(fd, buffer, sizeof buffer, 0);
         xdo_mouse_up(xdo, CURRENTWINDOW, 1);
         XSync(xdo->xdpy, False);
         std::printf("%lld\n",

@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <new>
 
+#include "LoopbackReceiver.h"
 #include "ofApp.h"
 #include "support/capture.h"
-#include "support/loopback.h"
 
 namespace {
 std::atomic<bool> counting{false};

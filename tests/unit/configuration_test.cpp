@@ -8,6 +8,7 @@
 
 #include "configuration.h"
 #include "ofDataPath.h"
+#include "ofxXmlSettings.h"
 #include "support/capture.h"
 
 namespace fs = std::filesystem;
@@ -203,7 +204,8 @@ TEST_F(ConfigurationTest, FilesBeyondTheByteBoundsAreRefusedUnparsed) {
          "<takecaller>" + repeated("<a>", 50000) + repeated("</a>", 50000) + "</takecaller>",
          {"", -1, notLoaded, brackets}},
         // Markup that a reader of markup and TinyXML would tell apart differently.
-        {"levels behind comment-like text", "<takecaller>" + repeated("<a><!--></a>-->", 9990),
+        {"levels behind comment-like text",
+         "<takecaller>" + repeated("<a><!--></a>-->", 9990),
          {"", -1, notLoaded, brackets}},
         {"levels behind declaration-like text",
          "<takecaller>" + repeated("<a><?xml version=\"x></a>\"?>", 9990),
@@ -224,7 +226,7 @@ TEST_F(ConfigurationTest, FilesBeyondTheByteBoundsAreRefusedUnparsed) {
 }
 
 TEST_F(ConfigurationTest, FilesLargerThan64MiBAreRefusedFromTheirSize) {
-    const std::uintmax_t mebibyte = 1024 * 1024;
+    const std::uintmax_t mebibyte = ofxXmlSettings::mebibyte;
     const struct {
         const char* what;
         std::uintmax_t size;

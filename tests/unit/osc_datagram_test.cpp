@@ -6,10 +6,10 @@
 #include <string>
 #include <thread>
 
+#include "LoopbackReceiver.h"
 #include "ofxOscPacket.h"
 #include "ofxOscSender.h"
 #include "support/capture.h"
-#include "support/loopback.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // Where the sender's socket is connected for each host and port.
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
-#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -10,11 +10,11 @@
 #include <stdexcept>
 #include <string>
 
+#include "LoopbackReceiver.h"
 #include "ip/IpEndpoint.h"
 #include "ip/NetworkingUtils.h"
 #include "ofxOscSender.h"
 #include "support/capture.h"
-#include "support/loopback.h"
 
 using ofxOsc::destinationFor;
 
@@ -124,8 +124,10 @@ TEST(Destination, SocketHasBroadcastOnAndTheProcessBufferSize) {
 
 TEST(Destination, AddressesTheUserMightMisreadAreNamed) {
     auto broadcast = [](const std::string& host) {
-        return "[warning] ofxOscSender: setup(): the limited broadcast address 255.255.255.255 (host \"" + host +
-               "\") is sent to 0.0.0.0: the commands go to this machine only; use the network's own broadcast "
+        return "[warning] ofxOscSender: setup(): the limited broadcast address 255.255.255.255 (host \"" +
+               host +
+               "\") is sent to 0.0.0.0: the commands go to this machine only; use the network's own "
+               "broadcast "
                "address (its host part all ones) to reach the recorders\n";
     };
     const struct {

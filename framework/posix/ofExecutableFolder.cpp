@@ -1,4 +1,4 @@
-#include "ofExecutableFolder.h"
+#include "../ofExecutableFolder.h"
 
 #include <system_error>
 

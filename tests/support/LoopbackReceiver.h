@@ -9,12 +9,19 @@
 #include <cstdint>
 #include <string>
 
-// A UDP socket bound to 127.0.0.1 that collects datagrams for a test.
+// A UDP socket bound to 127.0.0.1 that stands in for the recorders: the unit
+// tests, the clicking tool and the benchmarks collect datagrams with it.
 class LoopbackReceiver {
 public:
-    // Port 0 takes any free port.
-    explicit LoopbackReceiver(std::uint16_t port = 0) {
+    // Port 0 takes any free port. A receive queue of queueBytes (0: the
+    // system's default), past the system's cap where that is allowed, keeps
+    // a burst of datagrams from being dropped.
+    explicit LoopbackReceiver(std::uint16_t port = 0, int queueBytes = 0) {
         fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+        if (queueBytes > 0 &&
+            ::setsockopt(fd, SOL_SOCKET, SO_RCVBUFFORCE, &queueBytes, sizeof queueBytes) != 0) {
+            ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &queueBytes, sizeof queueBytes);
+        }
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -40,6 +47,13 @@ public:
         char buffer[65536];
         const ssize_t got = ::recv(fd, buffer, sizeof buffer, 0);
         return got > 0 ? std::string(buffer, static_cast<std::size_t>(got)) : std::string();
+    }
+
+    // Throws away every datagram queued so far, without waiting.
+    void drain() const {
+        char buffer[2048];
+        while (::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT) > 0) {
+        }
     }
 
 private:
