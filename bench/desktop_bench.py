@@ -15,6 +15,7 @@ import select
 import statistics
 import subprocess
 import sys
+import tempfile
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -126,7 +127,7 @@ def session(xvfb, command):
 
 def main():
     xvfb = Xvfb()
-    folder = os.path.join("/tmp", "takecaller-bench-%d" % os.getpid())
+    folder = tempfile.mkdtemp(prefix="takecaller-bench-")
     programs = {"takecaller": takecaller_command(folder), "minimal GLFW": minimal_command(folder)}
     try:
         starts = {name: [] for name in programs}

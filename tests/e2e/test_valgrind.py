@@ -1,5 +1,6 @@
 """The real program under valgrind's memcheck: start, ten presses, Escape."""
 import os
+import tempfile
 import unittest
 
 from harness import Program, Receiver, Xvfb, configuration, disk_absent, disk_drawn
@@ -13,8 +14,10 @@ class Memcheck(unittest.TestCase):
         self.addCleanup(xvfb.stop)
         recorder = Receiver()
         self.addCleanup(recorder.close)
-        log = os.path.join(os.environ.get("TMPDIR", "/tmp"), "takecaller-memcheck-%d.log" % os.getpid())
-        self.addCleanup(lambda: os.path.exists(log) and os.remove(log))
+        # Not named by our PID: in the test's own PID namespace that is the same for every run.
+        descriptor, log = tempfile.mkstemp(prefix="takecaller-memcheck-", suffix=".log")
+        os.close(descriptor)
+        self.addCleanup(os.remove, log)
         program = Program(xvfb, configuration_text=configuration("127.0.0.1", recorder.port), prefix=(
             "valgrind", "--tool=memcheck", "--error-exitcode=99", "--leak-check=full",
             "--show-leak-kinds=definite", "--errors-for-leak-kinds=definite", "--num-callers=40",
