@@ -3,7 +3,8 @@
 # stack protection, fortified functions, format checks, PIE, read-only
 # relocations with immediate binding. Not for the sanitizer and fuzz builds,
 # whose runtimes do their own checking.
-if(CMAKE_SYSTEM_NAME STREQUAL "Linux" AND NOT TAKECALLER_SANITIZE)
+option(TAKECALLER_HARDEN "Build with Debian's hardening flags" ON)
+if(TAKECALLER_HARDEN AND CMAKE_SYSTEM_NAME STREQUAL "Linux" AND NOT TAKECALLER_SANITIZE)
   include(CheckPIESupported)
   check_pie_supported(LANGUAGES CXX)
   set(CMAKE_POSITION_INDEPENDENT_CODE ON)
