@@ -1,7 +1,8 @@
 #!/bin/sh
 # Builds takecaller, checks its sources with clang-format and clang-tidy, and
 # runs every test:
-#   1. unit and end-to-end tests (valgrind's memcheck among them) on the normal build;
+#   1. unit and end-to-end tests (valgrind's memcheck among them) on the normal build,
+#      and the cross-built Windows program, its zip and its installer under Wine;
 #   2. the configuration fuzzer for a bounded time (clang, libFuzzer, ASan, UBSan);
 #   3. unit and end-to-end tests again on a build with AddressSanitizer and UBSan.
 set -eu
@@ -9,7 +10,9 @@ cd "$(dirname "$0")"
 scripts/install-dependencies.sh test
 jobs=$(nproc)
 
-cmake -S . -B build -G Ninja -DTAKECALLER_TESTS=ON -DTAKECALLER_BENCH=ON >/dev/null
+./build-windows.sh
+cmake -S . -B build -G Ninja -DTAKECALLER_TESTS=ON -DTAKECALLER_BENCH=ON \
+    -DTAKECALLER_WINDOWS_BUILD="$PWD/build-windows" >/dev/null
 cmake --build build
 scripts/lint.sh build
 ctest --test-dir build --output-on-failure -j "$jobs"

@@ -14,9 +14,9 @@ void ofSetDataPathRoot(const std::filesystem::path& root) { dataPathRoot() = roo
 std::filesystem::path ofGetDataPathRoot() { return dataPathRoot(); }
 
 std::string ofToDataPath(const std::string& name) {
-    const std::filesystem::path path(name);
+    const std::filesystem::path path = std::filesystem::u8path(name);
     if (path.is_absolute()) {
         return name;
     }
-    return (dataPathRoot() / path).string();
+    return (dataPathRoot() / path).u8string();
 }

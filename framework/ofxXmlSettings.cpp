@@ -100,7 +100,7 @@ ofxXmlSettings::ofxXmlSettings() = default;
 bool ofxXmlSettings::loadFile(const std::string& name) {
     path.clear();
     document = TiXmlDocument();
-    const std::filesystem::path fileName(ofToDataPath(name));
+    const std::filesystem::path fileName = std::filesystem::u8path(ofToDataPath(name));
 
     // Only a regular file is opened: a directory or a FIFO by that name would
     // make the loader misjudge the size or wait forever.

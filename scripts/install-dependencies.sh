@@ -1,24 +1,31 @@
 #!/bin/sh
 # Installs the Debian packages takecaller needs, only when some are missing.
-#   scripts/install-dependencies.sh run    building and running it
-#   scripts/install-dependencies.sh test   that, and what the tests, the lint
-#                                          step and the benchmarks need
+#   scripts/install-dependencies.sh run      building and running it
+#   scripts/install-dependencies.sh windows  cross-building it for Windows
+#   scripts/install-dependencies.sh test     all of that, and what the tests,
+#                                            the lint step and the benchmarks need
 set -eu
 
 run_packages="cmake ninja-build g++ pkg-config
   libglfw3-dev libglew-dev libgl-dev libtinyxml-dev liboscpack-dev"
+
+# Cross compiler, the source packages' tools, the icon packer, the packers.
+windows_packages="cmake ninja-build g++-mingw-w64-x86-64 dpkg-dev patch make python3 python3-pil
+  nsis zip"
 
 test_packages="libgtest-dev libbenchmark-dev
   xvfb xauth xfonts-base xdotool libxdo-dev libx11-dev python3 python3-xlib python3-pil
   iproute2 util-linux nftables
   clang libclang-rt-dev valgrind
   desktop-file-utils dpkg-dev man-db lintian devscripts
-  clang-format clang-tidy git"
+  clang-format clang-tidy git
+  wine wine64 python3-pefile unzip"
 
 case "${1:-}" in
     run) packages=$run_packages ;;
-    test) packages="$run_packages $test_packages" ;;
-    *) echo "usage: $0 run|test" >&2; exit 2 ;;
+    windows) packages=$windows_packages ;;
+    test) packages="$run_packages $windows_packages $test_packages" ;;
+    *) echo "usage: $0 run|windows|test" >&2; exit 2 ;;
 esac
 
 missing=""

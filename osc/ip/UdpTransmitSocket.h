@@ -35,10 +35,12 @@ public:
     std::intptr_t nativeHandle() const { return handle; }
 
 private:
+    // The system's socket (a descriptor, or a Winsock SOCKET), or noHandle.
+    static constexpr std::intptr_t noHandle = -1;
     void closeHandle();
 
     NetworkInitializer network;
-    std::intptr_t handle = -1;
+    std::intptr_t handle = noHandle;
 };
 
 }  // namespace ofxOsc

@@ -134,14 +134,18 @@ class Program:
     """A copy of the executable in a folder of its own, with the data folder given."""
 
     def __init__(self, xvfb, configuration_text=None, shipped=False, prefix=(), environment=None, prepare=None,
-                 executable=None):
-        """A copy of the built program with a data folder made from the arguments, or, given
-        executable, that file run where it stands with the data folder it has."""
+                 executable=None, binary=None, folder_name="takecaller"):
+        """A copy of the built program (binary, by default the Linux build) in a folder named
+        folder_name, with a data folder made from the arguments; or, given executable, that
+        file run where it stands with the data folder it has. prefix runs it (wine, say)."""
         self.xvfb = xvfb
-        self.folder = tempfile.mkdtemp(prefix="takecaller-e2e-")
-        self.executable = executable or os.path.join(self.folder, "takecaller")
+        self.top = tempfile.mkdtemp(prefix="takecaller-e2e-")
+        self.folder = os.path.join(self.top, folder_name)
+        os.mkdir(self.folder)
+        binary = binary or EXECUTABLE
+        self.executable = executable or os.path.join(self.folder, os.path.basename(binary))
         if executable is None:
-            shutil.copy2(EXECUTABLE, self.executable)
+            shutil.copy2(binary, self.executable)
             target = os.path.join(self.folder, "data", "configuration.xml")
             os.mkdir(os.path.dirname(target))
             if shipped:
@@ -175,22 +179,27 @@ class Program:
 
     def close(self):
         stop_process(self.process)
-        shutil.rmtree(self.folder, ignore_errors=True)
+        shutil.rmtree(self.top, ignore_errors=True)
         shutil.rmtree(self.working_directory, ignore_errors=True)
 
     # --- the window -------------------------------------------------------
     def find_window(self):
-        """Our top-level window (by _NET_WM_PID), or None."""
+        """Our top-level window (by _NET_WM_PID), the viewable one where there are several (Wine
+        makes hidden helper windows beside it), or None."""
         d = self.xvfb.display
         pid_atom = d.intern_atom("_NET_WM_PID")
+        found = None
         for child in d.screen().root.query_tree().children:
             try:
                 pid = child.get_full_property(pid_atom, X.AnyPropertyType)
+                if pid is None or not pid.value or pid.value[0] != self.process.pid:
+                    continue
+                if child.get_attributes().map_state == X.IsViewable:
+                    return child
             except Exception:  # the window went away meanwhile
                 continue
-            if pid is not None and pid.value and pid.value[0] == self.process.pid:
-                return child
-        return None
+            found = found or child
+        return found
 
     def wait_viewable(self, timeout=10.0):
         """Waits for the window to be mapped; returns its geometry at that moment."""

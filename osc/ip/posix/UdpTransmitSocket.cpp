@@ -36,25 +36,10 @@ UdpTransmitSocket::UdpTransmitSocket(const IpEndpoint& destination, bool broadca
     handle = fd;
 }
 
-UdpTransmitSocket::~UdpTransmitSocket() { closeHandle(); }
-
-UdpTransmitSocket::UdpTransmitSocket(UdpTransmitSocket&& other) noexcept : handle(other.handle) {
-    other.handle = -1;
-}
-
-UdpTransmitSocket& UdpTransmitSocket::operator=(UdpTransmitSocket&& other) noexcept {
-    if (this != &other) {
-        closeHandle();
-        handle = other.handle;
-        other.handle = -1;
-    }
-    return *this;
-}
-
 void UdpTransmitSocket::closeHandle() {
-    if (handle >= 0) {
+    if (handle != noHandle) {
         ::close(static_cast<int>(handle));
-        handle = -1;
+        handle = noHandle;
     }
 }
 

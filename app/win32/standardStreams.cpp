@@ -1,0 +1,24 @@
+#include "../standardStreams.h"
+
+#include <windows.h>
+
+#include <cstdio>
+
+namespace {
+bool isOpen(DWORD which) {
+    const HANDLE handle = ::GetStdHandle(which);
+    return handle != nullptr && handle != INVALID_HANDLE_VALUE;
+}
+}  // namespace
+
+void openClosedStandardStreams() {
+    if (!isOpen(STD_INPUT_HANDLE)) {
+        std::freopen("NUL", "r", stdin);
+    }
+    if (!isOpen(STD_OUTPUT_HANDLE)) {
+        std::freopen("NUL", "w", stdout);
+    }
+    if (!isOpen(STD_ERROR_HANDLE)) {
+        std::freopen("NUL", "w", stderr);
+    }
+}

@@ -1,0 +1,17 @@
+# Cross-building for 64-bit Windows with Debian's mingw-w64 (win32 threads).
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR x86_64)
+set(triplet x86_64-w64-mingw32)
+set(CMAKE_C_COMPILER ${triplet}-gcc)
+set(CMAKE_CXX_COMPILER ${triplet}-g++)
+set(CMAKE_RC_COMPILER ${triplet}-windres)
+set(CMAKE_AR ${triplet}-ar CACHE FILEPATH "")
+set(CMAKE_RANLIB ${triplet}-ranlib CACHE FILEPATH "")
+# Libraries come from the compiler's own folder and from the prefix that
+# scripts/build-windows-dependencies.sh filled (-DTAKECALLER_WINDOWS_PREFIX=...).
+set(TAKECALLER_WINDOWS_PREFIX "" CACHE PATH "Prefix of the Windows builds of the libraries")
+set(CMAKE_FIND_ROOT_PATH /usr/${triplet} ${TAKECALLER_WINDOWS_PREFIX})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)

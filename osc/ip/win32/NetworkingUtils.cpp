@@ -1,0 +1,46 @@
+#include "../NetworkingUtils.h"
+
+#include <winsock2.h>
+
+#include <atomic>
+#include <cstring>
+
+namespace ofxOsc {
+
+namespace {
+// Winsock is started while anything holds a reference: the host lookup for
+// its duration, each transmit socket for its whole life.
+std::atomic<int> references{0};
+std::atomic<bool> started{false};
+}  // namespace
+
+NetworkInitializer::NetworkInitializer() {
+    if (references.fetch_add(1) == 0) {
+        WSADATA data;
+        // A failed start is not reported: the lookup and the socket then fail on their own terms.
+        if (::WSAStartup(MAKEWORD(1, 1), &data) == 0) {
+            started = true;
+        }
+    }
+}
+
+NetworkInitializer::~NetworkInitializer() {
+    if (references.fetch_sub(1) == 1 && started.exchange(false)) {
+        ::WSACleanup();
+    }
+}
+
+bool lookUpHostAddress(const std::string& host, std::uint32_t& address) {
+    const NetworkInitializer network;
+    const hostent* answer = ::gethostbyname(host.c_str());
+    if (answer == nullptr || answer->h_addrtype != AF_INET || answer->h_length != 4 ||
+        answer->h_addr_list[0] == nullptr) {
+        return false;
+    }
+    u_long networkOrder = 0;
+    std::memcpy(&networkOrder, answer->h_addr_list[0], 4);
+    address = ntohl(networkOrder);
+    return true;
+}
+
+}  // namespace ofxOsc

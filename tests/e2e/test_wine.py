@@ -1,0 +1,219 @@
+"""The Windows program, takecaller.exe, under Wine, as a Windows user meets it.
+
+One Wine prefix per run, made here with wineboot and used by every test; the
+wineserver runs inside the test's own namespaces, with a private socket
+folder, and dies with them.
+"""
+import os
+import shutil
+import subprocess
+import tempfile
+import unittest
+import zipfile
+
+import pefile
+
+from harness import (LOADED as LOADED_LF, NOT_LOADED as NOT_LOADED_LF, START, STOP, Program, ProgramTestCase, Receiver, Xvfb, configuration,
+                     disk_absent, disk_drawn, first_frame, wait_until)
+
+BUILD = os.environ.get("TAKECALLER_WINDOWS_BUILD", "")
+VERSION = os.environ.get("TAKECALLER_VERSION", "")
+EXE = os.path.join(BUILD, "takecaller.exe")
+WINE_PREFIX = os.path.join(BUILD, "wine-prefix")
+# A console program on Windows ends its lines with CR LF.
+LOADED = LOADED_LF.replace("\n", "\r\n")
+NOT_LOADED = NOT_LOADED_LF.replace("\n", "\r\n")
+# Wine is slower to start and to close a window than the native program.
+WAIT = 30
+SYSTEM_DLLS = {"kernel32.dll", "user32.dll", "gdi32.dll", "opengl32.dll", "ws2_32.dll", "shell32.dll",
+               "msvcrt.dll", "advapi32.dll"}
+
+
+XVFB = None
+
+
+def setUpModule():
+    global XVFB
+    # Wine keeps its server's socket under /tmp/.wine-UID: a private one here.
+    server_folder = "/tmp/.wine-%d" % os.getuid()
+    os.makedirs(server_folder, mode=0o700, exist_ok=True)
+    subprocess.run(["mount", "-t", "tmpfs", "-o", "mode=700", "takecaller-wine", server_folder], check=True)
+    # One X server for the whole run: Wine's desktop process, started with
+    # the prefix, stays bound to the display it first met.
+    XVFB = Xvfb()
+    os.environ.update(WINEPREFIX=WINE_PREFIX, WINEDEBUG="-all", WINEARCH="win64", DISPLAY=XVFB.name,
+                      # No prompts to install Mono or Gecko, which the program never needs.
+                      WINEDLLOVERRIDES="mscoree,mshtml=")
+    shutil.rmtree(WINE_PREFIX, ignore_errors=True)
+    subprocess.run(["wineboot", "-i"], check=True, timeout=300, stdin=subprocess.DEVNULL,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+
+def tearDownModule():
+    subprocess.run(["wineserver", "-k"], check=False, timeout=60)
+    XVFB.stop()
+
+
+def wine(*arguments, **options):
+    return subprocess.run(["wine", *arguments], timeout=120, stdin=subprocess.DEVNULL, capture_output=True,
+                          **options)
+
+
+class WineProgramTestCase(ProgramTestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.xvfb = XVFB
+
+    @classmethod
+    def tearDownClass(cls):
+        pass
+
+    def start_exe(self, **arguments):
+        arguments.setdefault("binary", EXE)
+        program = Program(self.xvfb, prefix=("wine",), **arguments)
+        self.addCleanup(program.close)
+        return program
+
+    def assertPresses(self, program, recorder, buttons):
+        expected = START
+        for button in buttons:
+            program.click(button)
+            self.assertEqual(recorder.receive(timeout=5), expected, "button %s" % button)
+            program.wait_picture(disk_drawn if expected == START else disk_absent, timeout=WAIT)
+            expected = STOP if expected == START else START
+
+
+class WindowsProgram(WineProgramTestCase):
+    def test_window_presses_datagrams_and_escape(self):
+        recorder = self.receiver()
+        program = self.start_exe(configuration_text=configuration("127.0.0.1", recorder.port))
+        self.assertEqual(program.wait_viewable(timeout=WAIT), (200, 200))
+        program.wait_picture(lambda image: first_frame(image, "IP: 127.0.0.1\nport: %d\n" % recorder.port),
+                             timeout=WAIT, what="ring and text, no disk")
+        self.assertIsNone(recorder.receive(timeout=0.3), "nothing sent at start")
+        self.assertPresses(program, recorder, (1, 3, 2, 1))
+        program.click(1)
+        self.assertEqual(recorder.receive(timeout=5), START)
+        program.wait_picture(disk_drawn, timeout=WAIT)
+        program.key("Escape")
+        self.assertEqual(program.wait_exit(timeout=WAIT), 0)
+        self.assertIsNone(recorder.receive(timeout=0.5), "nothing sent at exit, even while recording")
+        self.assertEqual(program.stderr(), LOADED)
+        self.assertEqual(program.stdout(), "")
+
+    def test_close_request_ends_with_status_zero(self):
+        recorder = self.receiver()
+        program = self.start_exe(configuration_text=configuration("127.0.0.1", recorder.port))
+        program.wait_viewable(timeout=WAIT)
+        self.assertPresses(program, recorder, (1,))
+        program.request_close()
+        self.assertEqual(program.wait_exit(timeout=WAIT), 0)
+        self.assertIsNone(recorder.receive(timeout=0.5))
+
+    def test_missing_configuration(self):
+        program = self.start_exe(configuration_text=None)
+        program.wait_viewable(timeout=WAIT)
+        program.wait_picture(lambda image: first_frame(image, "IP: \nport: -1\n"), timeout=WAIT)
+        self.assertEqual(program.stdout(), NOT_LOADED)
+        self.assertEqual(program.stderr(), "")
+        program.click(1)
+        program.wait_picture(disk_drawn, timeout=WAIT)
+
+    def test_a_folder_named_outside_ascii(self):
+        recorder = self.receiver()
+        program = self.start_exe(configuration_text=configuration("127.0.0.1", recorder.port),
+                                 folder_name="Aufnahmen Übersicht ✓")
+        program.wait_viewable(timeout=WAIT)
+        self.assertEqual(program.stderr(), LOADED, "the data folder beside it was found")
+        self.assertPresses(program, recorder, (1, 1))
+
+    def test_recorder_that_comes_up_late_gets_the_next_press(self):
+        probe = Receiver()  # a free port, then left unbound
+        port = probe.port
+        probe.close()
+        program = self.start_exe(configuration_text=configuration("127.0.0.1", port))
+        program.wait_viewable(timeout=WAIT)
+        program.click(1)
+        program.wait_picture(disk_drawn, timeout=WAIT)
+        recorder = self.receiver(port)
+        program.click(1)
+        self.assertEqual(recorder.receive(timeout=5), STOP)
+        self.assertEqual(program.stderr(), LOADED)
+
+
+class Resources(unittest.TestCase):
+    def test_icon_manifest_subsystem_and_imports(self):
+        image = pefile.PE(EXE)
+        self.assertEqual(image.OPTIONAL_HEADER.Subsystem, pefile.SUBSYSTEM_TYPE["IMAGE_SUBSYSTEM_WINDOWS_CUI"])
+        self.assertEqual(image.FILE_HEADER.Machine, pefile.MACHINE_TYPE["IMAGE_FILE_MACHINE_AMD64"])
+        imports = {entry.dll.decode().lower() for entry in image.DIRECTORY_ENTRY_IMPORT}
+        self.assertLessEqual(imports, SYSTEM_DLLS, "only Windows' own DLLs")
+
+        resources = {entry.id: entry for entry in image.DIRECTORY_ENTRY_RESOURCE.entries}
+        sizes = set()
+        for icon in resources[pefile.RESOURCE_TYPE["RT_ICON"]].directory.entries:
+            data_entry = icon.directory.entries[0].data.struct
+            data = image.get_data(data_entry.OffsetToData, data_entry.Size)
+            if data[:8] == b"\x89PNG\r\n\x1a\n":
+                width = int.from_bytes(data[16:20], "big")
+            else:  # a BITMAPINFOHEADER
+                width = int.from_bytes(data[4:8], "little")
+            sizes.add(width)
+        self.assertEqual(sizes, {16, 24, 32, 48, 64, 128, 256})
+
+        manifest_entry = resources[pefile.RESOURCE_TYPE["RT_MANIFEST"]].directory.entries[0]
+        struct = manifest_entry.directory.entries[0].data.struct
+        manifest = image.get_data(struct.OffsetToData, struct.Size).decode()
+        self.assertIn('requestedExecutionLevel level="asInvoker"', manifest)
+        self.assertIn(pefile.RESOURCE_TYPE["RT_VERSION"], resources)
+
+
+class Packages(WineProgramTestCase):
+    def assertRunsAndSends(self, executable):
+        """Starts the installed or unpacked program where it stands; one press must arrive."""
+        data = os.path.join(os.path.dirname(executable), "data", "configuration.xml")
+        with open(data) as file:
+            self.assertIn("<takecaller>", file.read())
+        recorder = self.receiver()
+        with open(data, "w") as file:
+            file.write(configuration("127.0.0.1", recorder.port))
+        program = Program(self.xvfb, prefix=("wine",), executable=executable)
+        self.addCleanup(program.close)
+        program.wait_viewable(timeout=WAIT)
+        program.click(1)
+        self.assertEqual(recorder.receive(timeout=5), START)
+        program.key("Escape")
+        self.assertEqual(program.wait_exit(timeout=WAIT), 0)
+
+    def test_zip_unpacked_anywhere_runs(self):
+        folder = tempfile.mkdtemp(prefix="takecaller-zip-")
+        self.addCleanup(shutil.rmtree, folder, True)
+        name = "takecaller-%s-win64" % VERSION
+        with zipfile.ZipFile(os.path.join(BUILD, name + ".zip")) as archive:
+            self.assertEqual(sorted(archive.namelist()), sorted(
+                "%s/%s" % (name, member) for member in ("", "takecaller.exe", "data/", "data/configuration.xml",
+                                                        "README.txt", "LICENSE.txt")))
+            archive.extractall(folder)
+        executable = os.path.join(folder, name, "takecaller.exe")
+        os.chmod(executable, 0o755)
+        self.assertRunsAndSends(executable)
+
+    def test_installer_installs_per_user_and_uninstalls(self):
+        installer = os.path.join(BUILD, "takecaller-%s-win64-setup.exe" % VERSION)
+        self.assertEqual(wine(installer, "/S").returncode, 0)
+        user = os.path.join(WINE_PREFIX, "drive_c", "users", os.environ.get("USER", "root"))
+        home = os.path.join(user, "AppData", "Local", "Programs", "takecaller")
+        shortcut = os.path.join(user, "AppData", "Roaming", "Microsoft", "Windows", "Start Menu", "Programs",
+                                "takecaller.lnk")
+        wait_until(lambda: os.path.exists(os.path.join(home, "uninstall.exe")), WAIT, what="the installation")
+        self.assertTrue(os.path.exists(shortcut))
+        self.assertRunsAndSends(os.path.join(home, "takecaller.exe"))
+
+        self.assertEqual(wine(os.path.join(home, "uninstall.exe"), "/S").returncode, 0)
+        # The uninstaller runs a copy of itself and returns at once.
+        wait_until(lambda: not os.path.exists(home), WAIT, what="the uninstallation")
+        self.assertFalse(os.path.exists(shortcut))
+
+
+if __name__ == "__main__":
+    unittest.main()
