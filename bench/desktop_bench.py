@@ -8,7 +8,11 @@ the window being viewable (median of 10 starts), peak resident memory, and
 click-to-datagram latency (median and 99th percentile over 200 clicks made
 in-process through libxdo).
 
-Usage: bench/desktop_bench.py [BUILD_DIR]   (default: build)
+Given a Windows build as well, it also measures takecaller.exe under Wine,
+left idle: CPU and wake-ups of its process over the same 30 s, once Wine's
+own start-up work has settled.
+
+Usage: bench/desktop_bench.py [BUILD_DIR [WINDOWS_BUILD_DIR]]   (default: build)
 """
 import os
 import select
@@ -29,9 +33,11 @@ if os.environ.get("TAKECALLER_BENCH_ISOLATED") != "1":
 
 from Xlib import X  # noqa: E402
 
-from harness import Xvfb, configuration, context_switches, stop_process, wait_until  # noqa: E402
+from harness import (Xvfb, configuration, context_switches, prepare_wine, stop_process, stop_wine,  # noqa: E402
+                     wait_until)
 
 BUILD = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(SOURCE, "build"))
+WINDOWS_BUILD = os.path.abspath(sys.argv[2]) if len(sys.argv) > 2 else None
 PORT = 23000
 IDLE_SECONDS = 30
 STARTS = 10
@@ -105,16 +111,23 @@ def peak_rss_kib(pid):
     return 0
 
 
+def measure_idle(pid, settle=1):
+    """CPU (% of one core), wake-ups of all threads and of the main thread over IDLE_SECONDS,
+    left alone once settle seconds have passed."""
+    time.sleep(settle)  # the first frames after mapping
+    main_thread = [str(pid)]
+    before, woken, main_woken = cpu_seconds(pid), context_switches(pid), context_switches(pid, main_thread)
+    time.sleep(IDLE_SECONDS)
+    return (100 * (cpu_seconds(pid) - before) / IDLE_SECONDS, context_switches(pid) - woken,
+            context_switches(pid, main_thread) - main_woken)
+
+
 def session(xvfb, command):
     """Idle CPU, idle wake-ups, click latency and peak memory of one run."""
     process = start(xvfb, command)
     try:
         window = wait_until(lambda: window_of(xvfb, process.pid), 10, what="the window")
-        time.sleep(1)  # the first frames after mapping
-        before, woken = cpu_seconds(process.pid), context_switches(process.pid)
-        time.sleep(IDLE_SECONDS)
-        idle_percent = 100 * (cpu_seconds(process.pid) - before) / IDLE_SECONDS
-        idle_wake_ups = context_switches(process.pid) - woken
+        idle_percent, idle_wake_ups, _ = measure_idle(process.pid)
         clicks = subprocess.run([os.path.join(BUILD, "tests", "clicker"), "latency", str(window.id), str(PORT),
                                  str(CLICKS)], env=dict(os.environ, DISPLAY=xvfb.name), capture_output=True,
                                 text=True, timeout=120, check=True)
@@ -123,6 +136,30 @@ def session(xvfb, command):
         return idle_percent, statistics.median(latencies), p99, peak_rss_kib(process.pid), idle_wake_ups
     finally:
         stop_process(process)
+
+
+def wine_idle(xvfb, windows_build, folder):
+    """Idle CPU and wake-ups of takecaller.exe under Wine (a fresh prefix; the exe's process only)."""
+    prepare_wine(os.path.join(folder, "wine-prefix"), xvfb.name)
+    program = os.path.join(folder, "windows")
+    os.makedirs(os.path.join(program, "data"))
+    subprocess.run(["cp", os.path.join(windows_build, "takecaller.exe"), program], check=True)
+    with open(os.path.join(program, "data", "configuration.xml"), "w") as file:
+        file.write(configuration("127.0.0.1", PORT))
+    process = start(xvfb, ["wine", os.path.join(program, "takecaller.exe")])
+    try:
+        window = wait_until(lambda: window_of(xvfb, process.pid), 60, what="the Windows program's window")
+        # Wine itself stays busy for some seconds after a start (devices, fonts, registry).
+        pointer = dict(os.environ, DISPLAY=xvfb.name)
+        subprocess.run(["xdotool", "mousemove", "1279", "1023"], env=pointer, check=True, timeout=10)
+        outside = measure_idle(process.pid, settle=10)
+        # Resting over the window, Wine polls the pointer for the program's mouse-leave tracking.
+        subprocess.run(["xdotool", "mousemove", "--window", str(window.id), "100", "100"], env=pointer, check=True,
+                       timeout=10)
+        return outside, measure_idle(process.pid)
+    finally:
+        stop_process(process)
+        stop_wine()
 
 
 def main():
@@ -135,6 +172,7 @@ def main():
             for name, command in programs.items():
                 starts[name].append(time_to_viewable(xvfb, command))
         results = {name: session(xvfb, command) for name, command in programs.items()}
+        wine = wine_idle(xvfb, WINDOWS_BUILD, folder) if WINDOWS_BUILD else None
     finally:
         xvfb.stop()
         subprocess.run(["rm", "-rf", folder], check=False)
@@ -158,6 +196,13 @@ def main():
     print("|---|---|---|---|---|")
     for name, a, b, target, met in rows:
         print("| %s | %s | %s | %s | %s |" % (name, a, b, target, ("yes" if met else "NO") if target else ""))
+    if wine is not None:
+        print()
+        print("| takecaller.exe under Wine, idle %d s | pointer elsewhere | pointer over the window |" % IDLE_SECONDS)
+        print("|---|---|---|")
+        print("| CPU (%% of one core) | %.2f | %.2f |" % (wine[0][0], wine[1][0]))
+        print("| wake-ups, all threads (Wine's own among them) | %d | %d |" % (wine[0][1], wine[1][1]))
+        print("| wake-ups, the program's main thread | %d | %d |" % (wine[0][2], wine[1][2]))
 
 
 if __name__ == "__main__":

@@ -51,11 +51,11 @@ def stop_process(process, grace=3.0):
         process.wait(timeout=grace)
 
 
-def context_switches(pid):
-    """Context switches so far, voluntary and not, summed over all the process's threads:
-    how often any of them has woken."""
+def context_switches(pid, threads=None):
+    """Context switches so far, voluntary and not, summed over the process's threads (all, or the
+    thread IDs given): how often any of them has woken."""
     total = 0
-    for task in os.listdir("/proc/%d/task" % pid):
+    for task in threads or os.listdir("/proc/%d/task" % pid):
         try:
             with open("/proc/%d/task/%s/status" % (pid, task)) as file:
                 total += sum(int(line.split()[1]) for line in file if "ctxt_switches:" in line)
@@ -99,6 +99,25 @@ class Xvfb:
     def xdotool(self, *arguments):
         subprocess.run(["xdotool", *map(str, arguments)], env=dict(os.environ, DISPLAY=self.name),
                        check=True, timeout=10)
+
+
+def prepare_wine(prefix, display_name):
+    """Makes a fresh Wine prefix at prefix with wineboot, on the X display given, and sets the
+    environment that every wine command after it reads. Wine keeps its server's socket under
+    /tmp/.wine-UID: a private one is mounted there, so call this inside the test's namespaces."""
+    server_folder = "/tmp/.wine-%d" % os.getuid()
+    os.makedirs(server_folder, mode=0o700, exist_ok=True)
+    subprocess.run(["mount", "-t", "tmpfs", "-o", "mode=700", "takecaller-wine", server_folder], check=True)
+    os.environ.update(WINEPREFIX=prefix, WINEDEBUG="-all", WINEARCH="win64", DISPLAY=display_name,
+                      # No prompts to install Mono or Gecko, which the program never needs.
+                      WINEDLLOVERRIDES="mscoree,mshtml=")
+    shutil.rmtree(prefix, ignore_errors=True)
+    subprocess.run(["wineboot", "-i"], check=True, timeout=300, stdin=subprocess.DEVNULL,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+
+def stop_wine():
+    subprocess.run(["wineserver", "-k"], check=False, timeout=60)
 
 
 class Receiver:

@@ -8,13 +8,15 @@ import os
 import shutil
 import subprocess
 import tempfile
+import time
 import unittest
 import zipfile
 
 import pefile
 
-from harness import (LOADED as LOADED_LF, NOT_LOADED as NOT_LOADED_LF, START, STOP, Program, ProgramTestCase, Receiver, Xvfb, configuration,
-                     disk_absent, disk_drawn, first_frame, wait_until)
+from harness import (LOADED as LOADED_LF, NOT_LOADED as NOT_LOADED_LF, START, STOP, Program, ProgramTestCase,
+                     Receiver, Xvfb, configuration, disk_absent, disk_drawn, first_frame, prepare_wine, stop_wine,
+                     wait_until)
 
 BUILD = os.environ.get("TAKECALLER_WINDOWS_BUILD", "")
 VERSION = os.environ.get("TAKECALLER_VERSION", "")
@@ -34,23 +36,14 @@ XVFB = None
 
 def setUpModule():
     global XVFB
-    # Wine keeps its server's socket under /tmp/.wine-UID: a private one here.
-    server_folder = "/tmp/.wine-%d" % os.getuid()
-    os.makedirs(server_folder, mode=0o700, exist_ok=True)
-    subprocess.run(["mount", "-t", "tmpfs", "-o", "mode=700", "takecaller-wine", server_folder], check=True)
     # One X server for the whole run: Wine's desktop process, started with
     # the prefix, stays bound to the display it first met.
     XVFB = Xvfb()
-    os.environ.update(WINEPREFIX=WINE_PREFIX, WINEDEBUG="-all", WINEARCH="win64", DISPLAY=XVFB.name,
-                      # No prompts to install Mono or Gecko, which the program never needs.
-                      WINEDLLOVERRIDES="mscoree,mshtml=")
-    shutil.rmtree(WINE_PREFIX, ignore_errors=True)
-    subprocess.run(["wineboot", "-i"], check=True, timeout=300, stdin=subprocess.DEVNULL,
-                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    prepare_wine(WINE_PREFIX, XVFB.name)
 
 
 def tearDownModule():
-    subprocess.run(["wineserver", "-k"], check=False, timeout=60)
+    stop_wine()
     XVFB.stop()
 
 
@@ -135,6 +128,7 @@ class WindowsProgram(WineProgramTestCase):
         program.wait_viewable(timeout=WAIT)
         program.click(1)
         program.wait_picture(disk_drawn, timeout=WAIT)
+        time.sleep(0.2)  # lets a "port unreachable" answer come back
         recorder = self.receiver(port)
         program.click(1)
         self.assertEqual(recorder.receive(timeout=5), STOP)
