@@ -27,12 +27,30 @@ else()
   pkg_check_modules(GLFW REQUIRED IMPORTED_TARGET glfw3)
   pkg_check_modules(GLEW REQUIRED IMPORTED_TARGET glew)
   pkg_check_modules(TINYXML REQUIRED IMPORTED_TARGET tinyxml)
-  find_library(OSCPACK_LIBRARY oscpack REQUIRED)
-  find_path(OSCPACK_INCLUDE_DIR oscpack/osc/OscOutboundPacketStream.h REQUIRED)
   target_link_libraries(dep_gl INTERFACE OpenGL::GL)
   target_link_libraries(dep_glfw INTERFACE PkgConfig::GLFW)
   target_link_libraries(dep_glew INTERFACE PkgConfig::GLEW)
   target_link_libraries(dep_tinyxml INTERFACE PkgConfig::TINYXML)
-  target_include_directories(dep_oscpack INTERFACE ${OSCPACK_INCLUDE_DIR})
-  target_link_libraries(dep_oscpack INTERFACE ${OSCPACK_LIBRARY})
+
+  # Debian's oscpack guesses its integer types from the processor: right on
+  # amd64, wrong wherever long is 64 bits on another processor (arm64: its
+  # int32 has 8 bytes, and the first send aborts inside the library). Checked
+  # with the compiler in use, so a cross-build is checked for its target.
+  find_path(OSCPACK_INCLUDE_DIR oscpack/osc/OscTypes.h REQUIRED)
+  include(CheckCXXSourceCompiles)
+  set(CMAKE_REQUIRED_INCLUDES ${OSCPACK_INCLUDE_DIR})
+  check_cxx_source_compiles("
+    #include <oscpack/osc/OscTypes.h>
+    static_assert(sizeof(osc::int32) == 4 && sizeof(osc::int64) == 8, \"oscpack's integer types\");
+    int main() { return 0; }" OSCPACK_INTEGER_TYPES_FIT)
+  unset(CMAKE_REQUIRED_INCLUDES)
+  if(OSCPACK_INTEGER_TYPES_FIT)
+    message(STATUS "oscpack: Debian's library (its integer types fit this target)")
+    find_library(OSCPACK_LIBRARY oscpack REQUIRED)
+    target_include_directories(dep_oscpack INTERFACE ${OSCPACK_INCLUDE_DIR})
+    target_link_libraries(dep_oscpack INTERFACE ${OSCPACK_LIBRARY})
+  else()
+    message(STATUS "oscpack: built from Debian's source package with fixed-width integer types")
+    include(cmake/PatchedOscpack.cmake)
+  endif()
 endif()

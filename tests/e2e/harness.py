@@ -23,12 +23,18 @@ GLYPHS = os.path.join(SOURCE, "framework", "ofBitmapFontGlyphs.inc")
 # The two datagrams of a press, and the configuration status lines.
 START = bytes.fromhex("2362756e646c6500 0000000000000001 0000000c 2f53544152540000 2c000000")
 STOP = bytes.fromhex("2362756e646c6500 0000000000000001 0000000c 2f53544f50000000 2c000000")
+# A build for another processor runs through its emulator (qemu-user), and
+# every wait is stretched by one factor for it.
+EMULATOR = os.environ.get("TAKECALLER_EMULATOR", "").split()
+WAIT_SCALE = float(os.environ.get("TAKECALLER_WAIT_SCALE", "1"))
 LOADED = "config configuration.xml loaded\n"
 NOT_LOADED = "config configuration.xml NOT loaded\n"
 
 
 def wait_until(condition, timeout, interval=0.02, what="condition"):
-    """Polls condition() until it returns something true; fails after timeout seconds."""
+    """Polls condition() until it returns something true; fails after timeout seconds (stretched
+    for an emulated build)."""
+    timeout *= WAIT_SCALE
     deadline = time.monotonic() + timeout
     while True:
         result = condition()
@@ -134,8 +140,8 @@ class Receiver:
         self.port = self.socket.getsockname()[1]
 
     def receive(self, timeout=2.0):
-        """The next datagram, or None after timeout seconds."""
-        self.socket.settimeout(timeout)
+        """The next datagram, or None after timeout seconds (stretched for an emulated build)."""
+        self.socket.settimeout(timeout * WAIT_SCALE)
         try:
             return self.socket.recv(65536)
         except socket.timeout:
@@ -181,8 +187,8 @@ class Program:
         # Started from elsewhere: the data folder must be found beside the executable.
         self.working_directory = tempfile.mkdtemp(prefix="takecaller-cwd-")
         with open(self.stdout_path, "wb") as out, open(self.stderr_path, "wb") as err:
-            self.process = subprocess.Popen([*prefix, self.executable], cwd=self.working_directory, env=env,
-                                            stdout=out, stderr=err, stdin=subprocess.DEVNULL)
+            self.process = subprocess.Popen([*prefix, *EMULATOR, self.executable], cwd=self.working_directory,
+                                            env=env, stdout=out, stderr=err, stdin=subprocess.DEVNULL)
         self.window = None
 
     def stdout(self):
@@ -194,7 +200,7 @@ class Program:
             return file.read().decode("latin-1")
 
     def wait_exit(self, timeout=5.0):
-        return self.process.wait(timeout=timeout)
+        return self.process.wait(timeout=timeout * WAIT_SCALE)
 
     def close(self):
         stop_process(self.process)
@@ -274,7 +280,7 @@ class Program:
     def burst(self, count):
         """count clicks as fast as libxdo makes them, in one process."""
         self.point_at()
-        subprocess.run([CLICKER, "burst", str(self.window.id), str(count)],
+        subprocess.run([*EMULATOR, CLICKER, "burst", str(self.window.id), str(count)],
                        env=dict(os.environ, DISPLAY=self.xvfb.name), check=True, timeout=60)
 
     def request_close(self):

@@ -78,7 +78,7 @@ class Install(unittest.TestCase):
         run("dpkg-deb", "-e", package, control)
         self.assertEqual(read(os.path.join(control, "conffiles")).split(), ["/etc/takecaller/configuration.xml"])
         depends = run("dpkg-deb", "-f", package, "Depends").stdout
-        for library in ("libc6", "libglfw3", "libglew", "libtinyxml2.6.2", "liboscpack", "libgl1", "libstdc++6"):
+        for library in ("libc6", "libglfw3", "libglew", "libtinyxml2.6.2", "libgl1", "libstdc++6"):
             self.assertIn(library, depends)
 
         root = os.path.join(work, "root")
@@ -87,8 +87,11 @@ class Install(unittest.TestCase):
         self.assertEqual(os.readlink(data), "/etc/takecaller/configuration.xml")
         self.assertEqual(read(os.path.join(root, "etc", "takecaller", "configuration.xml")),
                          read(SHIPPED_CONFIGURATION))
-        hardening = subprocess.run(["hardening-check", "--nocfprotection",
-                                    os.path.join(root, "usr", "lib", "takecaller", "takecaller")],
+        binary = os.path.join(root, "usr", "lib", "takecaller", "takecaller")
+        # Debian's shared oscpack where its integer types fit the target, else built in.
+        needed = run("readelf", "-d", binary).stdout
+        self.assertEqual("liboscpack" in depends, "liboscpack.so" in needed)
+        hardening = subprocess.run(["hardening-check", "--nocfprotection", binary],
                                    capture_output=True, text=True, timeout=60)
         self.assertEqual(hardening.returncode, 0, hardening.stdout + hardening.stderr)
         for feature in ("Position Independent Executable", "Stack protected", "Fortify Source functions",

@@ -90,7 +90,7 @@ class HostileStart(ProgramTestCase):
             with self.subTest(name):
                 recorder = self.receiver()
                 program = self.start(configuration_text=configuration("127.0.0.1", recorder.port),
-                                     prefix=("sh", "-c", 'exec %d>&-; exec "$0"' % stream))
+                                     prefix=("sh", "-c", 'exec %d>&-; exec "$0" "$@"' % stream))
                 program.wait_viewable()
                 program.click(1)
                 self.assertEqual(recorder.receive(), START)
@@ -107,7 +107,7 @@ class HostileStart(ProgramTestCase):
         with resolver:
             resolver.write("nameserver 127.0.0.1\noptions timeout:2 attempts:1\n")
         program = self.start(configuration_text=configuration("recorder.example", 9), prefix=(
-            "unshare", "--mount", "sh", "-c", 'mount --bind "$0" /etc/resolv.conf && exec "$1"', resolver.name))
+            "unshare", "--mount", "sh", "-c", 'mount --bind "$0" /etc/resolv.conf && exec "$@"', resolver.name))
         program.wait_viewable(timeout=15)
         lines = program.stdout().splitlines()
         self.assertEqual(len(lines), 2, lines)
@@ -186,7 +186,7 @@ class ParserAttacks(ProgramTestCase):
             with self.subTest(name):
                 # A small stack: deep recursion in the parser would crash at once.
                 program = self.start(prepare=lambda target, content=content: place(content, target),
-                                     prefix=("sh", "-c", 'ulimit -s 1024 && exec "$0"'))
+                                     prefix=("sh", "-c", 'ulimit -s 1024 && exec "$0" "$@"'))
                 program.wait_viewable(timeout=3)
                 self.assertEqual(program.stderr(),
                                  '[ error ] ofxXmlSettings: loadFile(): "configuration.xml" %s\n' % reason)

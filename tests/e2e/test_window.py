@@ -3,7 +3,7 @@ import os
 import time
 import unittest
 
-from harness import (LOADED, NOT_LOADED, START, STOP, Program, ProgramTestCase, Xvfb, configuration,
+from harness import (EMULATOR, LOADED, NOT_LOADED, START, STOP, Program, ProgramTestCase, Xvfb, configuration,
                      context_switches, disk_absent, disk_drawn, first_frame, ring_drawn, text_mismatches)
 
 class ProgramTest(ProgramTestCase):
@@ -85,9 +85,12 @@ class ShippedConfiguration(ProgramTest):
         program.wait_viewable()
         program.wait_picture(lambda image: first_frame(image, "IP: localhost\nport: 23000\n"))
         time.sleep(1)  # the frames that follow the mapping
-        before = context_switches(program.process.pid)
+        # Under an emulator, its own helper thread wakes now and then: the program's threads
+        # are then judged by the main one, where the frame loop runs.
+        threads = [str(program.process.pid)] if EMULATOR else None
+        before = context_switches(program.process.pid, threads)
         time.sleep(5)
-        self.assertEqual(context_switches(program.process.pid), before)
+        self.assertEqual(context_switches(program.process.pid, threads), before)
 
     def test_close_request_ends_with_status_zero(self):
         recorder = self.receiver(23000)
