@@ -8,12 +8,15 @@ the window being viewable (median of 10 starts), peak resident memory, and
 click-to-datagram latency (median and 99th percentile over 200 clicks made
 in-process through libxdo).
 
-Given a Windows build as well, it also measures takecaller.exe under Wine,
-left idle: CPU and wake-ups of its process over the same 30 s, once Wine's
-own start-up work has settled.
+Given a Windows build (--windows), it also measures takecaller.exe under
+Wine, left idle: CPU and wake-ups of its process over the same 30 s, once
+Wine's own start-up work has settled. Given an arm64 build (--arm64), it
+measures that one under qemu-user (emulated, with Mesa's softpipe): start-up
+to viewable (median of 5) and the same idle figures.
 
-Usage: bench/desktop_bench.py [BUILD_DIR [WINDOWS_BUILD_DIR]]   (default: build)
+Usage: bench/desktop_bench.py [--windows build-windows] [--arm64 build-arm64] [BUILD_DIR]   (default: build)
 """
+import argparse
 import os
 import select
 import statistics
@@ -36,19 +39,23 @@ from Xlib import X  # noqa: E402
 from harness import (Xvfb, configuration, context_switches, prepare_wine, stop_process, stop_wine,  # noqa: E402
                      wait_until)
 
-BUILD = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(SOURCE, "build"))
-WINDOWS_BUILD = os.path.abspath(sys.argv[2]) if len(sys.argv) > 2 else None
+ARGUMENTS = argparse.ArgumentParser()
+ARGUMENTS.add_argument("build", nargs="?", default=os.path.join(SOURCE, "build"))
+ARGUMENTS.add_argument("--windows", help="a Windows build folder, measured under Wine")
+ARGUMENTS.add_argument("--arm64", help="an arm64 build folder, measured under qemu-user")
+OPTIONS = ARGUMENTS.parse_args()
+BUILD = os.path.abspath(OPTIONS.build)
 PORT = 23000
 IDLE_SECONDS = 30
 STARTS = 10
 CLICKS = 200
 
 
-def takecaller_command(folder):
+def takecaller_command(folder, build=BUILD):
     """A copy of takecaller with a data folder that targets 127.0.0.1:PORT."""
     os.makedirs(os.path.join(folder, "data"), exist_ok=True)
     executable = os.path.join(folder, "takecaller")
-    subprocess.run(["cp", os.path.join(BUILD, "takecaller"), executable], check=True)
+    subprocess.run(["cp", os.path.join(build, "takecaller"), executable], check=True)
     with open(os.path.join(folder, "data", "configuration.xml"), "w") as file:
         file.write(configuration("127.0.0.1", PORT))
     return [executable]
@@ -84,7 +91,7 @@ def time_to_viewable(xvfb, command):
     began = time.perf_counter()
     process = start(xvfb, command)
     try:
-        deadline = began + 10
+        deadline = began + 30
         while time.perf_counter() < deadline:
             if not d.pending_events():
                 select.select([d.fileno()], [], [], 0.5)
@@ -162,6 +169,22 @@ def wine_idle(xvfb, windows_build, folder):
         stop_wine()
 
 
+def arm64_figures(xvfb, arm64_build, folder):
+    """Start-up to viewable (median of 5) and idle figures of the arm64 build under qemu-user."""
+    command = ["qemu-aarch64-static", *takecaller_command(os.path.join(folder, "arm64"), arm64_build)]
+    os.environ["GALLIUM_DRIVER"] = "softpipe"  # llvmpipe's code generation is slow under emulation
+    try:
+        starts = [time_to_viewable(xvfb, command) for _ in range(5)]
+        process = start(xvfb, command)
+        try:
+            wait_until(lambda: window_of(xvfb, process.pid), 60, what="the arm64 program's window")
+            return statistics.median(starts), measure_idle(process.pid, settle=3)
+        finally:
+            stop_process(process)
+    finally:
+        del os.environ["GALLIUM_DRIVER"]
+
+
 def main():
     xvfb = Xvfb()
     folder = tempfile.mkdtemp(prefix="takecaller-bench-")
@@ -172,7 +195,8 @@ def main():
             for name, command in programs.items():
                 starts[name].append(time_to_viewable(xvfb, command))
         results = {name: session(xvfb, command) for name, command in programs.items()}
-        wine = wine_idle(xvfb, WINDOWS_BUILD, folder) if WINDOWS_BUILD else None
+        arm64 = arm64_figures(xvfb, os.path.abspath(OPTIONS.arm64), folder) if OPTIONS.arm64 else None
+        wine = wine_idle(xvfb, os.path.abspath(OPTIONS.windows), folder) if OPTIONS.windows else None
     finally:
         xvfb.stop()
         subprocess.run(["rm", "-rf", folder], check=False)
@@ -196,6 +220,14 @@ def main():
     print("|---|---|---|---|---|")
     for name, a, b, target, met in rows:
         print("| %s | %s | %s | %s | %s |" % (name, a, b, target, ("yes" if met else "NO") if target else ""))
+    if arm64 is not None:
+        print()
+        print("| arm64 build under qemu-user (emulated) | value |")
+        print("|---|---|")
+        print("| start-up to viewable, median of 5 (ms) | %.0f |" % (arm64[0] * 1e3))
+        print("| idle CPU over %d s (%% of one core) | %.2f |" % (IDLE_SECONDS, arm64[1][0]))
+        print("| wake-ups over %d s idle, all threads (qemu's own among them) | %d |" % (IDLE_SECONDS, arm64[1][1]))
+        print("| wake-ups over %d s idle, the program's main thread | %d |" % (IDLE_SECONDS, arm64[1][2]))
     if wine is not None:
         print()
         print("| takecaller.exe under Wine, idle %d s | pointer elsewhere | pointer over the window |" % IDLE_SECONDS)
