@@ -3,10 +3,12 @@
 Every wait here is bounded and every process started is stopped by its PID.
 """
 import os
+import select
 import shutil
 import signal
 import socket
 import subprocess
+import sys
 import tempfile
 import time
 import unittest
@@ -74,27 +76,49 @@ class Xvfb:
     """A private X server on a free display number of the test's own namespace."""
 
     def __init__(self, width=1280, height=1024, extra=()):
+        # A server that fails to come up (seen once in many runs on a loaded
+        # machine) is tried again; its own words are kept for the report.
+        reasons = []
+        for _ in range(3):
+            number, reason = self.start_server(width, height, extra)
+            if number:
+                break
+            reasons.append(reason)
+            print("Xvfb did not start (%s); trying again" % reason, file=sys.stderr)
+        else:
+            raise RuntimeError("Xvfb did not start: %s" % " / ".join(reasons))
+        self.name = ":" + number
+        self.display = display.Display(self.name)
+
+    def start_server(self, width, height, extra):
+        """Starts one Xvfb; returns (display number, "") or ("", why it did not start)."""
         read_end, write_end = os.pipe()
+        log = tempfile.TemporaryFile()
         self.process = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "%dx%dx24" % (width, height),
              # No lock files in the shared /tmp: the test's namespace has a
              # socket folder of its own, so any display number is free there.
              "-nolisten", "tcp", "-nolock", "-br", "-noreset", *extra],
-            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=log)
         os.close(write_end)
         number = b""
         deadline = time.monotonic() + 10
         while not number.endswith(b"\n") and time.monotonic() < deadline:
+            if not select.select([read_end], [], [], max(0.0, deadline - time.monotonic()))[0]:
+                break
             chunk = os.read(read_end, 16)
             if not chunk:
                 break
             number += chunk
         os.close(read_end)
-        if not number.strip():
-            stop_process(self.process)
-            raise RuntimeError("Xvfb did not start")
-        self.name = ":" + number.decode().strip()
-        self.display = display.Display(self.name)
+        if number.strip():
+            log.close()
+            return number.decode().strip(), ""
+        stop_process(self.process)
+        log.seek(0)
+        reason = log.read().decode(errors="replace").strip().splitlines()
+        log.close()
+        return "", "exit %s, %s" % (self.process.returncode, reason[-3:] if reason else "nothing said")
 
     def stop(self):
         try:
