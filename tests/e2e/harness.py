@@ -76,8 +76,9 @@ class Xvfb:
     """A private X server on a free display number of the test's own namespace."""
 
     def __init__(self, width=1280, height=1024, extra=()):
-        # A server that fails to come up (seen once in many runs on a loaded
-        # machine) is tried again; its own words are kept for the report.
+        # A server that fails to come up is tried again, saying why; its own
+        # words are kept for the report. (Once seen: servers of parallel tests
+        # racing for one compiled-keymap file, since mended in isolated.sh.)
         reasons = []
         for _ in range(3):
             number, reason = self.start_server(width, height, extra)
