@@ -50,22 +50,27 @@ bool readBounded(std::ifstream& file, std::string& text, std::string& refusal) {
 
 // TinyXML's file loader would read the file a second time, by whatever size
 // the system reports then; it is handed the bytes already read and bounded
-// instead. Its loader's preparation is repeated here: the text ends at the
-// first NUL, and CR LF and lone CR become LF.
-std::string asTinyXmlLoaderSees(const std::string& bytes) {
-    std::string text;
-    text.reserve(bytes.size());
-    for (std::size_t i = 0; i < bytes.size() && bytes[i] != '\0'; ++i) {
-        if (bytes[i] == '\r') {
-            text += '\n';
-            if (i + 1 < bytes.size() && bytes[i + 1] == '\n') {
-                ++i;
+// instead, prepared exactly as its loader prepares them: in their own buffer
+// (the file's bytes and a NUL), CR LF and lone CR turned to LF in place up to
+// the first NUL. The layout matters, not only the text: on some malformed
+// text TinyXML reads on past the text's end, into the rest of that buffer.
+void prepareAsTinyXmlLoaderDoes(std::string& bytes) {
+    std::size_t read = 0;
+    std::size_t write = 0;
+    while (read < bytes.size() && bytes[read] != '\0') {
+        if (bytes[read] == '\r') {
+            bytes[write++] = '\n';
+            ++read;
+            if (read < bytes.size() && bytes[read] == '\n') {
+                ++read;
             }
         } else {
-            text += bytes[i];
+            bytes[write++] = bytes[read++];
         }
     }
-    return text;
+    if (write < bytes.size()) {
+        bytes[write] = '\0';
+    }
 }
 
 }  // namespace
@@ -121,11 +126,11 @@ bool ofxXmlSettings::loadFile(const std::string& name) {
         ofLogError(moduleName, "loadFile(): \"" + ofLogEscape(name) + "\" " + refusal);
         return false;
     }
-    const std::string text = asTinyXmlLoaderSees(bytes);
-    if (text.empty()) {
+    if (bytes.empty()) {
         return false;
     }
-    document.Parse(text.c_str());
+    prepareAsTinyXmlLoaderDoes(bytes);
+    document.Parse(bytes.c_str());
     return !document.Error();
 }
 

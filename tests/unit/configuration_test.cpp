@@ -98,6 +98,10 @@ TEST_F(ConfigurationTest, FixtureFilesGiveTheirOutcomes) {
         {"port_minus_one.xml", {"localhost", -1, notLoaded, loaded}},
         {"port_zero.xml", {"localhost", 0, "", loaded}},
         {"entities.xml", {"\"a&b\"", 23000, "", loaded}},
+        // Found by the fuzzer: TinyXML reads on past the NUL that ends the text
+        // here, into the rest of its buffer (the sanitizer build watches that
+        // it stays there), and takes the declaration as complete.
+        {"nul_in_declaration.xml", {"localhost", 23000, "", noRoot + loaded}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fixture);
