@@ -41,7 +41,7 @@ case "${1:-}" in
     windows) packages=$windows_packages ;;
     arm64) packages=$arm64_packages ;;
     test) packages="$run_packages $windows_packages $arm64_packages $test_packages" ;;
-    *) echo "usage: $0 run|windows|test" >&2; exit 2 ;;
+    *) echo "usage: $0 run|windows|arm64|test" >&2; exit 2 ;;
 esac
 
 missing=""
