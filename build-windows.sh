@@ -2,7 +2,8 @@
 # Builds the Windows program on Debian, with Debian's packages only:
 #   build-windows/takecaller.exe and build-windows/data/configuration.xml,
 #   build-windows/takecaller-VERSION-win64.zip and -setup.exe (per-user installer).
-# GLFW, GLEW, TinyXML and oscpack are built once from Debian's source packages.
+# GLFW, GLEW, TinyXML and oscpack are built once from Debian's source packages
+# (oscpack by the CMake configure step, the others by build-windows-dependencies.sh).
 set -eu
 cd "$(dirname "$0")"
 scripts/install-dependencies.sh windows

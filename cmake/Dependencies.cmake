@@ -1,7 +1,8 @@
 # The libraries, as one target each (dep_glfw, dep_glew, dep_gl, dep_tinyxml,
 # dep_oscpack): on Linux Debian's packages, found with pkg-config; for
 # Windows the static builds of scripts/build-windows-dependencies.sh, found
-# through CMAKE_PREFIX_PATH.
+# in TAKECALLER_WINDOWS_PREFIX. oscpack is built from Debian's source
+# package wherever Debian's own library's integer types do not fit.
 foreach(name glfw glew gl tinyxml oscpack)
   add_library(dep_${name} INTERFACE)
 endforeach()
@@ -11,8 +12,7 @@ if(WIN32)
   find_library(GLFW_LIBRARY glfw3 REQUIRED)
   find_library(GLEW_LIBRARY glew32 REQUIRED)
   find_library(TINYXML_LIBRARY tinyxml REQUIRED)
-  find_library(OSCPACK_LIBRARY oscpack REQUIRED)
-  foreach(name glfw glew tinyxml oscpack)
+  foreach(name glfw glew tinyxml)
     target_include_directories(dep_${name} SYSTEM INTERFACE ${WINDOWS_DEPENDENCIES_INCLUDE_DIR})
   endforeach()
   target_link_libraries(dep_gl INTERFACE opengl32)
@@ -20,7 +20,8 @@ if(WIN32)
   target_compile_definitions(dep_glew INTERFACE GLEW_STATIC)
   target_link_libraries(dep_glew INTERFACE ${GLEW_LIBRARY} dep_gl)
   target_link_libraries(dep_tinyxml INTERFACE ${TINYXML_LIBRARY})
-  target_link_libraries(dep_oscpack INTERFACE ${OSCPACK_LIBRARY})
+  # Debian's oscpack takes long for its 64-bit type on x86-64: 32 bits on Windows.
+  include(cmake/PatchedOscpack.cmake)
 else()
   find_package(PkgConfig REQUIRED)
   find_package(OpenGL REQUIRED COMPONENTS OpenGL)

@@ -1,8 +1,8 @@
 #!/bin/sh
-# Builds GLFW, GLEW, TinyXML and oscpack for 64-bit Windows, as static
-# libraries, from Debian 12's own source packages (Debian's patches applied,
-# plus our own in scripts/patches), into PREFIX. Once: a second run finds
-# them built and does nothing.
+# Builds GLFW, GLEW and TinyXML for 64-bit Windows, as static libraries,
+# from Debian 12's own source packages (Debian's patches applied), into
+# PREFIX. Once: a second run finds them built and does nothing. (oscpack,
+# patched, is built by the program's own CMake: cmake/PatchedOscpack.cmake.)
 #
 #   scripts/build-windows-dependencies.sh WORK_FOLDER   (libraries in WORK_FOLDER/prefix)
 set -eu
@@ -14,7 +14,7 @@ prefix="$work/prefix"
 triplet=x86_64-w64-mingw32
 toolchain="$source_dir/cmake/toolchain-mingw-w64-x86_64.cmake"
 jobs=$(nproc)
-"$source_dir/scripts/fetch-debian-sources.sh" "$work/sources" glfw3 glew tinyxml oscpack
+"$source_dir/scripts/fetch-debian-sources.sh" "$work/sources" glfw3 glew tinyxml
 rm -rf "$prefix" "$work/objects"
 mkdir -p "$prefix/include" "$prefix/lib" "$work/objects"
 
@@ -34,30 +34,13 @@ fi
 cp "$work/sources/glew/lib/libglew32.a" "$prefix/lib/"
 mkdir -p "$prefix/include/GL" && cp "$work/sources/glew/include/GL/"*.h "$prefix/include/GL/"
 
-# Compiles SOURCES... into the static library NAME.
-static_library() {
-    name=$1 && shift
-    objects="$work/objects/$name" && mkdir -p "$objects"
-    for file in "$@"; do
-        $triplet-g++ -std=c++17 -O2 $flags -c "$file" -o "$objects/$(basename "$file" .cpp).o"
-    done
-    $triplet-ar rcs "$prefix/lib/lib$name.a" "$objects"/*.o
-}
-
 # TinyXML: its four sources, with the STL interface as Debian builds it.
 tinyxml="$work/sources/tinyxml"
-flags="-DTIXML_USE_STL"
-static_library tinyxml "$tinyxml/tinyxml.cpp" "$tinyxml/tinyxmlparser.cpp" "$tinyxml/tinyxmlerror.cpp" \
-    "$tinyxml/tinystr.cpp"
+mkdir -p "$work/objects/tinyxml"
+for name in tinyxml tinyxmlparser tinyxmlerror tinystr; do
+    $triplet-g++ -std=c++17 -O2 -DTIXML_USE_STL -c "$tinyxml/$name.cpp" -o "$work/objects/tinyxml/$name.o"
+done
+$triplet-ar rcs "$prefix/lib/libtinyxml.a" "$work/objects/tinyxml"/*.o
 cp "$tinyxml/tinyxml.h" "$tinyxml/tinystr.h" "$prefix/include/"
-
-# oscpack: the OSC encoding (the program has its own socket), with integer
-# types of fixed width.
-oscpack="$work/sources/oscpack"
-patch -d "$oscpack" -p1 --forward --quiet < "$source_dir/scripts/patches/oscpack-fixed-width-types.patch" || true
-grep -q "std::int32_t int32" "$oscpack/osc/OscTypes.h"
-flags=""
-static_library oscpack "$oscpack"/osc/*.cpp
-mkdir -p "$prefix/include/oscpack/osc" && cp "$oscpack"/osc/*.h "$prefix/include/oscpack/osc/"
 
 touch "$prefix/.complete"
