@@ -4,6 +4,5 @@
 set -eu
 cd "$(dirname "$0")"
 scripts/install-dependencies.sh run
-cmake -S . -B build -G Ninja -DTAKECALLER_TESTS=OFF -DTAKECALLER_BENCH=OFF >/dev/null
-cmake --build build --target takecaller
+cmake --workflow --preset run
 exec build/takecaller

@@ -8,7 +8,9 @@
 #include "ofLog.h"
 
 void ofApp::setup() {
-    readConfiguration(targetHost, targetPort);
+    const Configuration configuration = readConfiguration();
+    targetHost = configuration.host;
+    targetPort = configuration.port;
     recording = false;
     try {
         sender.setup(targetHost, targetPort);

@@ -36,8 +36,8 @@ if os.environ.get("TAKECALLER_BENCH_ISOLATED") != "1":
 
 from Xlib import X  # noqa: E402
 
-from harness import (Xvfb, configuration, context_switches, prepare_wine, stop_process, stop_wine,  # noqa: E402
-                     wait_until)
+from harness import (Xvfb, configuration, context_switches, find_window, prepare_wine, stop_process,  # noqa: E402
+                     stop_wine, wait_until)
 
 ARGUMENTS = argparse.ArgumentParser()
 ARGUMENTS.add_argument("build", nargs="?", default=os.path.join(SOURCE, "build"))
@@ -71,13 +71,9 @@ def start(xvfb, command):
 
 
 def window_of(xvfb, pid):
-    d = xvfb.display
-    atom = d.intern_atom("_NET_WM_PID")
-    for child in d.screen().root.query_tree().children:
-        value = child.get_full_property(atom, X.AnyPropertyType)
-        if value is not None and value.value[0] == pid and child.get_attributes().map_state == X.IsViewable:
-            return child
-    return None
+    """The process's window once it is viewable, else None."""
+    window = find_window(xvfb.display, pid)
+    return window if window is not None and window.get_attributes().map_state == X.IsViewable else None
 
 
 def time_to_viewable(xvfb, command):

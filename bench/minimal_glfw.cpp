@@ -9,15 +9,19 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <exception>
 
-#include "startDatagram.h"
+#include <string>
+
+#include "Datagrams.h"
 
 namespace {
 int sendSocket = -1;
+const std::string* startDatagram = nullptr;
 
 void onMouseButton(GLFWwindow* /*window*/, int /*button*/, int action, int /*mods*/) {
     if (action == GLFW_PRESS) {
-        ::send(sendSocket, startDatagram, sizeof startDatagram, 0);
+        ::send(sendSocket, startDatagram->data(), startDatagram->size(), 0);
     }
 }
 
@@ -30,6 +34,11 @@ void onKey(GLFWwindow* window, int key, int /*scancode*/, int action, int /*mods
 
 int main(int argc, char** argv) {
     if (argc != 2 || glfwInit() == GLFW_FALSE) {
+        return 1;
+    }
+    try {
+        startDatagram = &datagrams::start();  // read before the window exists: a press only sends
+    } catch (const std::exception&) {
         return 1;
     }
     sendSocket = ::socket(AF_INET, SOCK_DGRAM, 0);

@@ -16,10 +16,10 @@
 #include <string>
 #include <vector>
 
+#include "Datagrams.h"
 #include "LoopbackReceiver.h"
 #include "ofxOscPacket.h"
 #include "ofxOscSender.h"
-#include "startDatagram.h"
 
 namespace {
 
@@ -55,8 +55,9 @@ void RawSendFloor(benchmark::State& state) {
     if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
         state.SkipWithError("connect failed");
     }
+    const std::string& datagram = datagrams::start();
     measureSends(state, receiver,
-                 [&] { benchmark::DoNotOptimize(::send(fd, startDatagram, sizeof startDatagram, 0)); });
+                 [&] { benchmark::DoNotOptimize(::send(fd, datagram.data(), datagram.size(), 0)); });
     ::close(fd);
 }
 
@@ -91,6 +92,7 @@ void PairedSendRatio(benchmark::State& state) {
     // in the code that runs before the send() call.
     const int fd = static_cast<int>(sender.getSocket()->nativeHandle());
 
+    const std::string& datagram = datagrams::start();
     std::vector<double> raw;
     std::vector<double> ours;
     raw.reserve(1 << 20);
@@ -101,7 +103,7 @@ void PairedSendRatio(benchmark::State& state) {
     };
     measureSends(state, receiver, [&] {
         const Clock::time_point t0 = Clock::now();
-        benchmark::DoNotOptimize(::send(fd, startDatagram, sizeof startDatagram, 0));
+        benchmark::DoNotOptimize(::send(fd, datagram.data(), datagram.size(), 0));
         const Clock::time_point t1 = Clock::now();
         sender.sendMessage(start, true);
         const Clock::time_point t2 = Clock::now();

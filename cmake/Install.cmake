@@ -20,14 +20,16 @@ file(CREATE_LINK /etc/takecaller/configuration.xml ${links}/deb/configuration.xm
 set(default_maintainer "takecaller developers <takecaller@localhost>")
 set(TAKECALLER_MAINTAINER "${default_maintainer}" CACHE STRING "Maintainer of the Debian package: Name <address>")
 
-# Compressed as Debian wants them: manual page and changelog, gzip -9n.
+# Both carry the version of project(). Compressed as Debian wants them:
+# gzip -9n, no name or time inside.
 set(generated ${CMAKE_BINARY_DIR}/install-generated)
 configure_file(desktop/debian/changelog.in ${generated}/changelog @ONLY)
+configure_file(desktop/takecaller.1.in ${generated}/takecaller.1 @ONLY)
 add_custom_command(
   OUTPUT ${generated}/takecaller.1.gz ${generated}/changelog.gz
-  COMMAND gzip -9n -c ${CMAKE_SOURCE_DIR}/desktop/takecaller.1 > ${generated}/takecaller.1.gz
+  COMMAND gzip -9n -c ${generated}/takecaller.1 > ${generated}/takecaller.1.gz
   COMMAND gzip -9n -c ${generated}/changelog > ${generated}/changelog.gz
-  DEPENDS desktop/takecaller.1 ${generated}/changelog
+  DEPENDS ${generated}/takecaller.1 ${generated}/changelog
   COMMENT "Compressing the manual page and the changelog")
 add_custom_target(install_documents ALL DEPENDS ${generated}/takecaller.1.gz ${generated}/changelog.gz)
 
@@ -42,7 +44,7 @@ if(TAKECALLER_MAINTAINER STREQUAL default_maintainer)
   install(FILES desktop/debian/lintian-overrides DESTINATION share/lintian/overrides RENAME takecaller
           COMPONENT runtime)
 endif()
-foreach(size 16 24 32 48 64 128 256)
+foreach(size ${TAKECALLER_ICON_SIZES})
   install(FILES desktop/icons/${size}x${size}/takecaller.png
           DESTINATION share/icons/hicolor/${size}x${size}/apps COMPONENT runtime)
 endforeach()
@@ -77,4 +79,8 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)  # dependencies from dpkg-shlibdeps, not 
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${CMAKE_SOURCE_DIR}/desktop/debian/conffiles)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_STRIP_FILES ON)
+# cpack reads this when it packs: every time in the package is the sources' date.
+set(cpack_project_config ${CMAKE_BINARY_DIR}/CPackProjectConfig.cmake)
+file(WRITE ${cpack_project_config} "set(ENV{SOURCE_DATE_EPOCH} ${TAKECALLER_SOURCE_DATE_EPOCH})\n")
+set(CPACK_PROJECT_CONFIG_FILE ${cpack_project_config})
 include(CPack)

@@ -7,10 +7,9 @@ set(CMAKE_CXX_COMPILER ${triplet}-g++)
 set(CMAKE_RC_COMPILER ${triplet}-windres)
 set(CMAKE_AR ${triplet}-ar CACHE FILEPATH "")
 set(CMAKE_RANLIB ${triplet}-ranlib CACHE FILEPATH "")
-# Libraries come from the compiler's own folder and from the prefix that
-# scripts/build-windows-dependencies.sh filled (-DTAKECALLER_WINDOWS_PREFIX=...).
-set(TAKECALLER_WINDOWS_PREFIX "" CACHE PATH "Prefix of the Windows builds of the libraries")
-set(CMAKE_FIND_ROOT_PATH /usr/${triplet} ${TAKECALLER_WINDOWS_PREFIX})
+# Libraries come from the compiler's own folder, and the rest from Debian's
+# source packages, built in the tree (cmake/DebianSources.cmake).
+set(CMAKE_FIND_ROOT_PATH /usr/${triplet})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)

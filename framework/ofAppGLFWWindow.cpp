@@ -6,7 +6,6 @@
 
 #include "ofBaseApp.h"
 #include "ofLog.h"
-#include "ofMainLoop.h"
 
 namespace {
 const char* const moduleName = "ofAppGLFWWindow";
@@ -95,8 +94,6 @@ void ofAppGLFWWindow::swapBuffers() { glfwSwapBuffers(window); }
 
 bool ofAppGLFWWindow::shouldClose() const { return window == nullptr || glfwWindowShouldClose(window) != 0; }
 
-void ofAppGLFWWindow::setWindowShouldClose() { glfwSetWindowShouldClose(window, GLFW_TRUE); }
-
 void ofAppGLFWWindow::waitEvents() { glfwWaitEvents(); }
 
 ofAppGLFWWindow& ofAppGLFWWindow::of(GLFWwindow* window) {
@@ -150,8 +147,8 @@ void ofAppGLFWWindow::onKey(GLFWwindow* window, int key, int /*scancode*/, int a
     ofAppGLFWWindow& self = of(window);
     const int code = key == GLFW_KEY_ESCAPE ? OF_KEY_ESC : key;
     if (action == GLFW_PRESS) {
-        if (self.loop != nullptr) {
-            self.loop->keyPressed(code);
+        if (code == OF_KEY_ESC) {
+            glfwSetWindowShouldClose(window, GLFW_TRUE);
         }
         if (self.app != nullptr) {
             self.app->keyPressed(code);

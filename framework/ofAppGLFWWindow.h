@@ -5,10 +5,17 @@
 
 struct GLFWwindow;
 class ofBaseApp;
-class ofMainLoop;
 
 // The application window: a GLFW window with its OpenGL context, its input
 // events turned into application hooks, and the renderer that draws into it.
+//
+// The hooks of ofBaseApp it feeds:
+// - mousePressed and mouseReleased (any button), mouseMoved and
+//   mouseDragged (while a button is held), mouseScrolled;
+// - keyPressed and keyReleased; Escape also closes the window, which ends
+//   the frame loop;
+// - windowResized (the drawing area's new size).
+// The frame loop calls setup, update, draw and exit.
 class ofAppGLFWWindow {
 public:
     ofAppGLFWWindow() = default;
@@ -24,15 +31,12 @@ public:
     // nullptr stops them.
     void setApp(ofBaseApp* application) { app = application; }
 
-    // Told of every key press before the application's key hook.
-    void setMainLoop(ofMainLoop* mainLoop) { loop = mainLoop; }
-
     void show();
     void setWindowShape(int width, int height);
     void getFramebufferSize(int& width, int& height) const;
     void swapBuffers();
+    // True once the user asked to close the window (or pressed Escape).
     bool shouldClose() const;
-    void setWindowShouldClose();
 
     // Handles pending events; sleeps until one comes when none is pending.
     void waitEvents();
@@ -51,7 +55,6 @@ private:
 
     GLFWwindow* window = nullptr;
     ofBaseApp* app = nullptr;
-    ofMainLoop* loop = nullptr;
     ofGLRenderer glRenderer;
     int buttonsHeld = 0;
     bool glfwStarted = false;

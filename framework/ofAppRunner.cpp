@@ -18,13 +18,10 @@ std::shared_ptr<ofAppGLFWWindow> ofGetCurrentWindow() { return ofGetMainLoop().g
 
 ofGLRenderer& ofGetCurrentRenderer() { return ofGetCurrentWindow()->renderer(); }
 
-bool ofSetupOpenGL(int width, int height, ofWindowMode mode) {
+bool ofSetupOpenGL(int width, int height, ofWindowMode /*mode*/) {
     ofGLWindowSettings settings;
     settings.width = width;
     settings.height = height;
-    settings.windowMode = mode;
-    settings.glVersionMajor = 2;
-    settings.glVersionMinor = 1;
     return ofCreateWindow(settings);
 }
 
@@ -43,11 +40,10 @@ bool ofCreateWindow(const ofGLWindowSettings& settings) {
     return true;
 }
 
-int ofRunApp(ofBaseApp* app) {
-    const int status = ofGetMainLoop().run(std::shared_ptr<ofBaseApp>(app));
+void ofRunApp(ofBaseApp* app) {
+    ofGetMainLoop().run(std::shared_ptr<ofBaseApp>(app));
     // Shutting the framework's services down: the window and GLFW go last.
     ofGetMainLoop().closeWindow();
-    return status;
 }
 
 void ofSetWindowShape(int width, int height) { ofGetCurrentWindow()->setWindowShape(width, height); }

@@ -9,15 +9,15 @@ class ofBaseApp;
 class ofGLRenderer;
 class ofMainLoop;
 
-// Creates the one window, hidden, with an OpenGL context of the requested
+// Creates the one window, hidden, with an OpenGL context of the settings'
 // version, and loads the GL entry points. Logs why and returns false when
-// there is no window to run with.
+// there is no window to run with. (OF_WINDOW is the only mode there is.)
 bool ofSetupOpenGL(int width, int height, ofWindowMode mode);
 bool ofCreateWindow(const ofGLWindowSettings& settings);
 
 // Takes ownership of the application, runs it until its loop ends, deletes
-// it and shuts the framework down. Returns the loop's status.
-int ofRunApp(ofBaseApp* app);
+// it and shuts the framework down.
+void ofRunApp(ofBaseApp* app);
 
 ofMainLoop& ofGetMainLoop();
 std::shared_ptr<ofAppGLFWWindow> ofGetCurrentWindow();

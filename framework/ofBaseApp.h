@@ -25,8 +25,6 @@ public:
     virtual void mousePressed(int /*x*/, int /*y*/, int /*button*/) {}
     virtual void mouseReleased(int /*x*/, int /*y*/, int /*button*/) {}
     virtual void mouseScrolled(int /*x*/, int /*y*/, float /*scrollX*/, float /*scrollY*/) {}
-    virtual void mouseEntered(int /*x*/, int /*y*/) {}
-    virtual void mouseExited(int /*x*/, int /*y*/) {}
     virtual void windowResized(int /*w*/, int /*h*/) {}
 
     // The event-record forms: they keep the last position, truncated to whole

@@ -3,30 +3,15 @@
 #include "ofAppGLFWWindow.h"
 #include "ofBaseApp.h"
 
-void ofMainLoop::addWindow(std::shared_ptr<ofAppGLFWWindow> newWindow) {
-    window = std::move(newWindow);
-    window->setMainLoop(this);
-}
+void ofMainLoop::addWindow(std::shared_ptr<ofAppGLFWWindow> newWindow) { window = std::move(newWindow); }
 
-void ofMainLoop::keyPressed(int key) {
-    if (key == OF_KEY_ESC) {
-        window->setWindowShouldClose();
-        exitLoop(0);
-    }
-}
-
-void ofMainLoop::exitLoop(int exitStatus) {
-    status = exitStatus;
-    exitRequested = true;
-}
-
-int ofMainLoop::run(std::shared_ptr<ofBaseApp> application) {
+void ofMainLoop::run(std::shared_ptr<ofBaseApp> application) {
     app = std::move(application);
     window->setApp(app.get());
     app->setup();
 
     bool first = true;
-    while (!exitRequested && !window->shouldClose()) {
+    while (!window->shouldClose()) {
         frame(first);
         first = false;
         // Sleeps until the window system has something for us, with no
@@ -38,7 +23,6 @@ int ofMainLoop::run(std::shared_ptr<ofBaseApp> application) {
     app->exit();
     window->setApp(nullptr);
     app.reset();
-    return status;
 }
 
 void ofMainLoop::frame(bool first) {

@@ -9,9 +9,8 @@ enum ofWindowMode { OF_WINDOW };
 struct ofGLWindowSettings {
     int width = 1024;
     int height = 768;
-    ofWindowMode windowMode = OF_WINDOW;
     std::string title;
-    int glVersionMajor = 2;
+    int glVersionMajor = 2;  // OpenGL 2.1
     int glVersionMinor = 1;
 };
 

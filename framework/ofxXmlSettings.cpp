@@ -141,8 +141,8 @@ TiXmlNode* ofxXmlSettings::current() const {
     return path.back();
 }
 
-bool ofxXmlSettings::pushTag(const std::string& tag, int which) {
-    TiXmlElement* child = TiXmlHandle(current()).ChildElement(tag, which).ToElement();
+bool ofxXmlSettings::pushTag(const std::string& tag) {
+    TiXmlElement* child = TiXmlHandle(current()).FirstChildElement(tag).ToElement();
     if (child == nullptr) {
         ofLogError(moduleName, "pushTag(): tag \"" + tag + "\" not found");
         return false;
@@ -151,28 +151,26 @@ bool ofxXmlSettings::pushTag(const std::string& tag, int which) {
     return true;
 }
 
-int ofxXmlSettings::popTag() {
+void ofxXmlSettings::popTag() {
     if (!path.empty()) {
         path.pop_back();
     }
-    return getPushLevel();
 }
 
-const char* ofxXmlSettings::findAttribute(const std::string& tag, const std::string& attribute,
-                                          int which) const {
-    const TiXmlElement* element = TiXmlHandle(current()).ChildElement(tag, which).ToElement();
+const char* ofxXmlSettings::findAttribute(const std::string& tag, const std::string& attribute) const {
+    const TiXmlElement* element = TiXmlHandle(current()).FirstChildElement(tag).ToElement();
     return element == nullptr ? nullptr : element->Attribute(attribute.c_str());
 }
 
 std::string ofxXmlSettings::getAttribute(const std::string& tag, const std::string& attribute,
-                                         const std::string& defaultValue, int which) const {
-    const char* value = findAttribute(tag, attribute, which);
+                                         const std::string& defaultValue) const {
+    const char* value = findAttribute(tag, attribute);
     return value == nullptr ? defaultValue : std::string(value);
 }
 
-int ofxXmlSettings::getAttribute(const std::string& tag, const std::string& attribute, int defaultValue,
-                                 int which) const {
-    const char* value = findAttribute(tag, attribute, which);
+int ofxXmlSettings::getAttribute(const std::string& tag, const std::string& attribute,
+                                 int defaultValue) const {
+    const char* value = findAttribute(tag, attribute);
     int number = defaultValue;
     if (value == nullptr || !ofScanDecimalInt(value, number)) {
         return defaultValue;

@@ -27,29 +27,25 @@ public:
     // and parsed; the cursor is back at the document either way.
     bool loadFile(const std::string& name);
 
-    // Makes the which-th child element named tag current. Logs an error and
+    // Makes the first child element named tag current. Logs an error and
     // keeps the cursor where it is when there is none.
-    bool pushTag(const std::string& tag, int which = 0);
+    bool pushTag(const std::string& tag);
 
     // Goes back to the parent element; stays at the document at depth 0.
-    // Returns the depth afterwards.
-    int popTag();
+    void popTag();
 
-    int getPushLevel() const { return static_cast<int>(path.size()); }
-
-    // The attribute of the which-th child element named tag, exactly as the
+    // The attribute of the first child element named tag, exactly as the
     // XML reader delivers it, or defaultValue when element or attribute is absent.
     std::string getAttribute(const std::string& tag, const std::string& attribute,
-                             const std::string& defaultValue, int which = 0) const;
+                             const std::string& defaultValue) const;
 
     // The same, scanned as a decimal integer (see ofScanDecimalInt);
     // defaultValue also when no digit can be read.
-    int getAttribute(const std::string& tag, const std::string& attribute, int defaultValue,
-                     int which = 0) const;
+    int getAttribute(const std::string& tag, const std::string& attribute, int defaultValue) const;
 
 private:
     TiXmlNode* current() const;
-    const char* findAttribute(const std::string& tag, const std::string& attribute, int which) const;
+    const char* findAttribute(const std::string& tag, const std::string& attribute) const;
 
     TiXmlDocument document;
     std::vector<TiXmlElement*> path;  // the pushed elements, outermost first

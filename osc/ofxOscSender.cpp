@@ -76,7 +76,8 @@ void ofxOscSender::sendMessage(const ofxOscMessage& message, bool wrapInBundle) 
         encodeAndSend(buffer, sizeof buffer, message, wrapInBundle);
         return;
     }
-    // Rare large packets: the full buffer, from the heap so the stack stays small.
+    // Kept for a caller's longer address (this program's never are): the full
+    // buffer, from the heap so the stack stays small.
     const std::unique_ptr<char[]> buffer(new char[packetBufferSize]);
     encodeAndSend(buffer.get(), packetBufferSize, message, wrapInBundle);
 }

@@ -1,15 +1,20 @@
 #!/bin/sh
 # Fetches Debian's own source packages, with Debian's patches applied, into
-# FOLDER, once: FOLDER/PACKAGE holds each unpacked tree.
+# the machine's cache, each once: FOLDER/PACKAGE holds its unpacked tree,
+# read by every build tree (cmake/DebianSources.cmake, which finds FOLDER
+# the same way).
 #
-#   scripts/fetch-debian-sources.sh FOLDER PACKAGE...
+#   scripts/fetch-debian-sources.sh PACKAGE...
+#
+# FOLDER: $TAKECALLER_DEBIAN_SOURCES, else $XDG_CACHE_HOME/takecaller/debian-sources,
+# else ~/.cache/takecaller/debian-sources.
 #
 # apt works from a private configuration inside FOLDER: a copy of this
 # machine's sources with deb-src added, its own lists and cache. The system's
 # apt configuration is never changed, and no archive is named here.
 set -eu
-folder=$(mkdir -p "$1" && cd "$1" && pwd)
-shift
+folder=${TAKECALLER_DEBIAN_SOURCES:-${XDG_CACHE_HOME:-$HOME/.cache}/takecaller/debian-sources}
+folder=$(mkdir -p "$folder" && cd "$folder" && pwd)
 apt_dir="$folder/apt"
 
 missing=""
@@ -17,6 +22,7 @@ for package in "$@"; do
     [ -d "$folder/$package" ] || missing="$missing $package"
 done
 [ -z "$missing" ] && exit 0
+echo "Fetching Debian source packages into $folder:$missing"
 
 rm -rf "$apt_dir"
 mkdir -p "$apt_dir/sources.list.d" "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial"
@@ -43,6 +49,7 @@ for package in $missing; do
     tree=$(find "$work" -mindepth 1 -maxdepth 1 -type d | head -n 1)
     mv "$tree" "$folder/$package"
     # The .dsc and archives stay beside it, for the record of what was built.
-    mkdir -p "$folder/archives" && mv "$work"/* "$folder/archives/" 2>/dev/null || true
+    mkdir -p "$folder/archives"
+    mv "$work"/* "$folder/archives/" 2>/dev/null || true
     rm -rf "$work"
 done

@@ -6,14 +6,13 @@ Each size is drawn on its own, 8 times larger and then reduced, with the
 ring's width and the margins rounded to whole pixels of that size, so the
 small icons stay crisp instead of being a blur of the large one.
 
-Usage: tools/make_icon.py desktop/icons
+Usage: tools/make_icon.py desktop/icons SIZE...   (the sizes of TAKECALLER_ICON_SIZES in CMakeLists.txt)
 """
 import os
 import sys
 
 from PIL import Image, ImageDraw
 
-SIZES = (16, 24, 32, 48, 64, 128, 256)
 OVERSAMPLE = 8
 RED = (255, 0, 0, 255)
 WHITE = (255, 255, 255, 255)
@@ -38,12 +37,12 @@ def render(size):
     return image.resize((size, size), Image.LANCZOS)
 
 
-def main(folder):
-    for size in SIZES:
+def main(folder, *sizes):
+    for size in map(int, sizes):
         target = os.path.join(folder, "%dx%d" % (size, size))
         os.makedirs(target, exist_ok=True)
         render(size).save(os.path.join(target, "takecaller.png"), optimize=True)
 
 
 if __name__ == "__main__":
-    main(sys.argv[1])
+    main(sys.argv[1], *sys.argv[2:])

@@ -2,8 +2,9 @@
 ; so data\configuration.xml stays editable without administrator rights.
 ; A Start-menu shortcut and an uninstaller; /S installs and uninstalls silently.
 ;
-;   makensis -DVERSION=1.0.0 -DFILES=FOLDER -DICON=takecaller.ico -DOUTPUT=SETUP.exe takecaller.nsi
-; FOLDER holds takecaller.exe, data\configuration.xml, README.txt and LICENSE.txt.
+;   makensis -DVERSION=1.0.0 -DFILES=FOLDER -DICON=takecaller.ico -DLAYOUT=layout.nsh -DOUTPUT=SETUP.exe takecaller.nsi
+; FOLDER holds the program's files; layout.nsh (written by cmake/Windows.cmake)
+; installs and removes each of them.
 
 Unicode true
 Target amd64-unicode
@@ -19,6 +20,11 @@ InstallDir "$LOCALAPPDATA\Programs\${PRODUCT}"
 Icon "${ICON}"
 UninstallIcon "${ICON}"
 ShowInstDetails show
+; No file times in the installer: its bytes depend on the files' contents
+; alone. Installed files take the time of installation.
+SetDateSave off
+
+!include "${LAYOUT}"
 
 VIProductVersion "${VERSION}.0"
 VIAddVersionKey "ProductName" "${PRODUCT}"
@@ -32,16 +38,8 @@ UninstPage uninstConfirm
 UninstPage instfiles
 
 Section "${PRODUCT}"
-    SetOutPath "$INSTDIR"
-    File "${FILES}\takecaller.exe"
-    File "${FILES}\README.txt"
-    File "${FILES}\LICENSE.txt"
-    SetOutPath "$INSTDIR\data"
     ; An edited configuration survives a reinstall or an upgrade.
-    SetOverwrite off
-    File "${FILES}\data\configuration.xml"
-    SetOverwrite on
-    SetOutPath "$INSTDIR"
+    !insertmacro INSTALL_FILES
 
     CreateShortcut "$SMPROGRAMS\${PRODUCT}.lnk" "$INSTDIR\takecaller.exe"
     WriteUninstaller "$INSTDIR\uninstall.exe"
@@ -58,11 +56,7 @@ SectionEnd
 
 Section "Uninstall"
     Delete "$SMPROGRAMS\${PRODUCT}.lnk"
-    Delete "$INSTDIR\takecaller.exe"
-    Delete "$INSTDIR\README.txt"
-    Delete "$INSTDIR\LICENSE.txt"
-    Delete "$INSTDIR\data\configuration.xml"
-    RMDir "$INSTDIR\data"
+    !insertmacro UNINSTALL_FILES
     Delete "$INSTDIR\uninstall.exe"
     RMDir "$INSTDIR"
     DeleteRegKey HKCU "${UNINSTALL_KEY}"

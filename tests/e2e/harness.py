@@ -2,29 +2,38 @@
 
 Every wait here is bounded and every process started is stopped by its PID.
 """
+import gzip
 import os
 import select
 import shutil
 import signal
 import socket
 import subprocess
-import sys
 import tempfile
 import time
 import unittest
 
-from PIL import Image
+from PIL import Image, PcfFontFile
 from Xlib import X, display, protocol
 
 EXECUTABLE = os.environ.get("TAKECALLER", "")
 CLICKER = os.environ.get("CLICKER", "")
 SOURCE = os.environ.get("TAKECALLER_SOURCE", os.path.join(os.path.dirname(__file__), "..", ".."))
 SHIPPED_CONFIGURATION = os.path.join(SOURCE, "data", "configuration.xml")
-GLYPHS = os.path.join(SOURCE, "framework", "ofBitmapFontGlyphs.inc")
+# The font the window's text is drawn in, as its Debian package (xfonts-base) ships it: the
+# expected pictures come from it, not from the program's own copy of its glyphs.
+FONT = "/usr/share/fonts/X11/misc/8x13-ISO8859-1.pcf.gz"
+ICON_SIZES = tuple(int(size) for size in os.environ.get("TAKECALLER_ICON_SIZES", "").split(",") if size)
+
+
+def read_datagram(name):
+    with open(os.path.join(SOURCE, "tests", "fixtures", "datagrams", name), "rb") as file:
+        return file.read()
+
 
 # The two datagrams of a press, and the configuration status lines.
-START = bytes.fromhex("2362756e646c6500 0000000000000001 0000000c 2f53544152540000 2c000000")
-STOP = bytes.fromhex("2362756e646c6500 0000000000000001 0000000c 2f53544f50000000 2c000000")
+START = read_datagram("start.bin")
+STOP = read_datagram("stop.bin")
 # A build for another processor runs through its emulator (qemu-user), and
 # every wait is stretched by one factor for it.
 EMULATOR = os.environ.get("TAKECALLER_EMULATOR", "").split()
@@ -72,22 +81,31 @@ def context_switches(pid, threads=None):
     return total
 
 
+def find_window(xdisplay, pid):
+    """The top-level window of the process pid (by _NET_WM_PID), the viewable one where there are
+    several (Wine makes hidden helper windows beside it), or None."""
+    pid_atom = xdisplay.intern_atom("_NET_WM_PID")
+    found = None
+    for child in xdisplay.screen().root.query_tree().children:
+        try:
+            value = child.get_full_property(pid_atom, X.AnyPropertyType)
+            if value is None or not value.value or value.value[0] != pid:
+                continue
+            if child.get_attributes().map_state == X.IsViewable:
+                return child
+        except Exception:  # the window went away meanwhile
+            continue
+        found = found or child
+    return found
+
+
 class Xvfb:
     """A private X server on a free display number of the test's own namespace."""
 
     def __init__(self, width=1280, height=1024, extra=()):
-        # A server that fails to come up is tried again, saying why; its own
-        # words are kept for the report. (Once seen: servers of parallel tests
-        # racing for one compiled-keymap file, since mended in isolated.sh.)
-        reasons = []
-        for _ in range(3):
-            number, reason = self.start_server(width, height, extra)
-            if number:
-                break
-            reasons.append(reason)
-            print("Xvfb did not start (%s); trying again" % reason, file=sys.stderr)
-        else:
-            raise RuntimeError("Xvfb did not start: %s" % " / ".join(reasons))
+        number, reason = self.start_server(width, height, extra)
+        if not number:
+            raise RuntimeError("Xvfb did not start: %s" % reason)
         self.name = ":" + number
         self.display = display.Display(self.name)
 
@@ -234,22 +252,7 @@ class Program:
 
     # --- the window -------------------------------------------------------
     def find_window(self):
-        """Our top-level window (by _NET_WM_PID), the viewable one where there are several (Wine
-        makes hidden helper windows beside it), or None."""
-        d = self.xvfb.display
-        pid_atom = d.intern_atom("_NET_WM_PID")
-        found = None
-        for child in d.screen().root.query_tree().children:
-            try:
-                pid = child.get_full_property(pid_atom, X.AnyPropertyType)
-                if pid is None or not pid.value or pid.value[0] != self.process.pid:
-                    continue
-                if child.get_attributes().map_state == X.IsViewable:
-                    return child
-            except Exception:  # the window went away meanwhile
-                continue
-            found = found or child
-        return found
+        return find_window(self.xvfb.display, self.process.pid)
 
     def wait_viewable(self, timeout=10.0):
         """Waits for the window to be mapped; returns its geometry at that moment."""
@@ -341,22 +344,27 @@ class ProgramTestCase(unittest.TestCase):
 
 
 # --- the picture ------------------------------------------------------------
-def load_glyphs():
-    """Character code -> 14 row masks, bottom row first, as the program draws them."""
-    glyphs = {}
-    with open(GLYPHS) as file:
-        for line in file:
-            if not line.startswith("{"):
-                continue
-            body, comment = line.split("}", 1)
-            code = int(comment.split("//")[1].split()[0])
-            glyphs[code] = [int(value, 16) for value in body.strip("{ ").split(",")]
-    return glyphs
+FONT_GLYPHS = None
+
+
+def font_glyph_pixels(code):
+    """The lit pixels of a character in the font file, relative to its origin on the baseline."""
+    global FONT_GLYPHS
+    if FONT_GLYPHS is None:
+        with gzip.open(FONT) as file:
+            FONT_GLYPHS = PcfFontFile.PcfFontFile(file).glyph
+    glyph = FONT_GLYPHS[code] if code < len(FONT_GLYPHS) else None
+    if glyph is None:
+        return set()
+    _advance, (left, top, _right, _bottom), _source, image = glyph
+    width, height = image.size
+    return {(left + x, top + y) for y in range(height) for x in range(width) if image.getpixel((x, y))}
 
 
 def text_pixels(text, x=10, y=25):
-    """(lit, cells): the pixels the text layout lights, and all pixels of its cells."""
-    glyphs = load_glyphs()
+    """(lit, cells): the pixels the text lights, and all pixels of its 8 x 14 cells. Each line's
+    baseline is the anchor's y (lines 13.6 pixels apart, truncated), the cell's top row 11 above;
+    characters advance 8 pixels, tabs go to the next multiple of 8 characters."""
     lit, cells = set(), set()
     column = line = 0
     for code in text.encode("latin-1"):
@@ -366,14 +374,9 @@ def text_pixels(text, x=10, y=25):
             column = (column // 8 + 1) * 8
         elif 32 <= code <= 127:
             left = x + column * 8
-            top = int(y + line * 13.6) - 11
-            rows = glyphs.get(code, [0] * 14)
-            for r in range(14):
-                for c in range(8):
-                    pixel = (left + c, top + 13 - r)
-                    cells.add(pixel)
-                    if rows[r] & (0x80 >> c):
-                        lit.add(pixel)
+            baseline = int(y + line * 13.6)
+            cells.update((left + c, baseline - 11 + r) for r in range(14) for c in range(8))
+            lit.update((left + dx, baseline + dy) for dx, dy in font_glyph_pixels(code))
             column += 1
     return lit, cells
 
@@ -383,13 +386,19 @@ def near_ring(pixel, slack=3):
     return abs(distance - 90) <= slack
 
 
-def text_mismatches(image, text):
-    """Pixels of the text cells that differ from the expected glyphs (ring crossings excepted)."""
+def text_mismatches(image, text, cut_at_edge=False):
+    """Pixels of the text cells that differ from the expected glyphs (ring crossings excepted).
+    A cell pixel beyond the image's edge counts as a mismatch too, unless cut_at_edge says the
+    text is meant to run past it."""
     lit, cells = text_pixels(text)
     width, height = image.size
     wrong = []
     for pixel in sorted(cells):
-        if not (0 <= pixel[0] < width and 0 <= pixel[1] < height) or near_ring(pixel):
+        if not (0 <= pixel[0] < width and 0 <= pixel[1] < height):
+            if not cut_at_edge:
+                wrong.append((pixel, None, "beyond the edge"))
+            continue
+        if near_ring(pixel):
             continue
         value = image.getpixel(pixel)
         if pixel in lit:

@@ -7,11 +7,11 @@ import unittest
 
 from PIL import Image
 
-from harness import LOADED, SHIPPED_CONFIGURATION, START, Program, Receiver, Xvfb, configuration, disk_drawn
+from harness import (ICON_SIZES, LOADED, SHIPPED_CONFIGURATION, START, Program, Receiver, Xvfb, configuration,
+                     disk_drawn)
 
 BUILD = os.environ.get("TAKECALLER_BUILD", "")
 VERSION = os.environ.get("TAKECALLER_VERSION", "")
-ICON_SIZES = (16, 24, 32, 48, 64, 128, 256)
 
 
 def run(*command, **arguments):

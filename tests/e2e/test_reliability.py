@@ -161,8 +161,9 @@ class HostileConfigurations(ProgramTestCase):
             with self.subTest(name):
                 program = self.start(prepare=lambda target, content=content: place(content, target))
                 program.wait_viewable(timeout=5)
-                program.wait_picture(lambda image, text=text: ring_drawn(image) and not text_mismatches(image, text),
-                                     timeout=5, what="the destination text")
+                # Long hosts run past the window's edge: those cells are cut, the rest must match.
+                program.wait_picture(lambda image, text=text: ring_drawn(image) and not text_mismatches(
+                    image, text, cut_at_edge=True), timeout=5, what="the destination text")
                 self.assertEqual(program.stdout(), stdout)
                 self.assertEqual(program.stderr(), stderr)
                 program.click(1)

@@ -3,8 +3,12 @@ import os
 import time
 import unittest
 
+from PIL import Image
+
 from harness import (EMULATOR, LOADED, NOT_LOADED, START, STOP, Program, ProgramTestCase, Xvfb, configuration,
-                     context_switches, disk_absent, disk_drawn, first_frame, ring_drawn, text_mismatches)
+                     context_switches, disk_absent, disk_drawn, first_frame, ring_drawn, text_mismatches,
+                     text_pixels)
+
 
 class ProgramTest(ProgramTestCase):
     def assertNothingReceived(self, receiver, timeout=0.3):
@@ -72,7 +76,6 @@ class ShippedConfiguration(ProgramTest):
         program.wait_viewable()
         root = self.xvfb.display.screen().root
         shot = root.get_image(0, 0, 1280, 1024, 2, 0xFFFFFFFF)
-        from PIL import Image
         image = Image.frombytes("RGB", (1280, 1024), shot.data, "raw", "BGRX")
         left, top = program.origin()
         # Everything of the screen outside the 200 x 200 window stays the black root.
@@ -134,11 +137,20 @@ class OtherConfigurations(ProgramTest):
 
     def test_long_host_is_cut_at_the_right_edge(self):
         host = "recorder-%s.studio.example" % ("x" * 12)
+        text = "IP: %s\nport: 9\n" % host
+        lit, _cells = text_pixels(text)
+        self.assertTrue(any(x >= 200 for x, _y in lit), "the text must run past the window's edge")
         program = self.start(configuration_text=configuration(host, 9))
         program.wait_viewable()
         image = program.wait_picture(lambda image: ring_drawn(image) and not text_mismatches(
-            image, "IP: %s\nport: 9\n" % host), what="the text cut at 200 pixels")
+            image, text, cut_at_edge=True), what="the text cut at 200 pixels")
         self.assertTrue(disk_absent(image))
+        # The cut is seen, not skipped: only the cells beyond the edge are missing.
+        self.assertEqual({kind for _pixel, _value, kind in text_mismatches(image, text)}, {"beyond the edge"})
+        # Up to the edge every glyph column is there; beyond it the screen stays black.
+        left, top = program.origin()
+        beyond = self.xvfb.display.screen().root.get_image(left + 200, top, 100, 40, 2, 0xFFFFFFFF)
+        self.assertIsNone(Image.frombytes("RGB", (100, 40), beyond.data, "raw", "BGRX").getbbox())
 
 
 class Failures(ProgramTest):

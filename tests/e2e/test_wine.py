@@ -14,13 +14,15 @@ import zipfile
 
 import pefile
 
-from harness import (LOADED as LOADED_LF, NOT_LOADED as NOT_LOADED_LF, START, STOP, Program, ProgramTestCase,
-                     Receiver, Xvfb, configuration, disk_absent, disk_drawn, first_frame, prepare_wine, stop_wine,
-                     wait_until)
+from harness import (EMULATOR, EXECUTABLE, ICON_SIZES, LOADED as LOADED_LF, NOT_LOADED as NOT_LOADED_LF, START,
+                     STOP, Program, ProgramTestCase, Receiver, Xvfb, configuration, disk_absent, disk_drawn,
+                     first_frame, prepare_wine, stop_wine, wait_until)
 
-BUILD = os.environ.get("TAKECALLER_WINDOWS_BUILD", "")
-VERSION = os.environ.get("TAKECALLER_VERSION", "")
-EXE = os.path.join(BUILD, "takecaller.exe")
+# This build's emulator (Wine) runs every Windows program here.
+BUILD = os.environ.get("TAKECALLER_BUILD", "")
+PACKAGE = os.environ.get("TAKECALLER_WINDOWS_PACKAGE", "")
+# The installed program's files, relative to its folder.
+LAYOUT = os.environ.get("TAKECALLER_WINDOWS_FILES", "").split(",")
 WINE_PREFIX = os.path.join(BUILD, "wine-prefix")
 # A console program on Windows ends its lines with CR LF.
 LOADED = LOADED_LF.replace("\n", "\r\n")
@@ -48,7 +50,7 @@ def tearDownModule():
 
 
 def wine(*arguments, **options):
-    return subprocess.run(["wine", *arguments], timeout=120, stdin=subprocess.DEVNULL, capture_output=True,
+    return subprocess.run([*EMULATOR, *arguments], timeout=120, stdin=subprocess.DEVNULL, capture_output=True,
                           **options)
 
 
@@ -62,8 +64,7 @@ class WineProgramTestCase(ProgramTestCase):
         pass
 
     def start_exe(self, **arguments):
-        arguments.setdefault("binary", EXE)
-        program = Program(self.xvfb, prefix=("wine",), **arguments)
+        program = Program(self.xvfb, **arguments)
         self.addCleanup(program.close)
         return program
 
@@ -137,7 +138,7 @@ class WindowsProgram(WineProgramTestCase):
 
 class Resources(unittest.TestCase):
     def test_icon_manifest_subsystem_and_imports(self):
-        image = pefile.PE(EXE)
+        image = pefile.PE(EXECUTABLE)
         self.assertEqual(image.OPTIONAL_HEADER.Subsystem, pefile.SUBSYSTEM_TYPE["IMAGE_SUBSYSTEM_WINDOWS_CUI"])
         self.assertEqual(image.FILE_HEADER.Machine, pefile.MACHINE_TYPE["IMAGE_FILE_MACHINE_AMD64"])
         imports = {entry.dll.decode().lower() for entry in image.DIRECTORY_ENTRY_IMPORT}
@@ -153,7 +154,7 @@ class Resources(unittest.TestCase):
             else:  # a BITMAPINFOHEADER
                 width = int.from_bytes(data[4:8], "little")
             sizes.add(width)
-        self.assertEqual(sizes, {16, 24, 32, 48, 64, 128, 256})
+        self.assertEqual(sizes, set(ICON_SIZES))
 
         manifest_entry = resources[pefile.RESOURCE_TYPE["RT_MANIFEST"]].directory.entries[0]
         struct = manifest_entry.directory.entries[0].data.struct
@@ -171,7 +172,7 @@ class Packages(WineProgramTestCase):
         recorder = self.receiver()
         with open(data, "w") as file:
             file.write(configuration("127.0.0.1", recorder.port))
-        program = Program(self.xvfb, prefix=("wine",), executable=executable)
+        program = Program(self.xvfb, executable=executable)
         self.addCleanup(program.close)
         program.wait_viewable(timeout=WAIT)
         program.click(1)
@@ -182,18 +183,20 @@ class Packages(WineProgramTestCase):
     def test_zip_unpacked_anywhere_runs(self):
         folder = tempfile.mkdtemp(prefix="takecaller-zip-")
         self.addCleanup(shutil.rmtree, folder, True)
-        name = "takecaller-%s-win64" % VERSION
-        with zipfile.ZipFile(os.path.join(BUILD, name + ".zip")) as archive:
-            self.assertEqual(sorted(archive.namelist()), sorted(
-                "%s/%s" % (name, member) for member in ("", "takecaller.exe", "data/", "data/configuration.xml",
-                                                        "README.txt", "LICENSE.txt")))
+        with zipfile.ZipFile(os.path.join(BUILD, PACKAGE + ".zip")) as archive:
+            self.assertEqual(archive.namelist(), ["%s/%s" % (PACKAGE, member) for member in LAYOUT])
             archive.extractall(folder)
-        executable = os.path.join(folder, name, "takecaller.exe")
+        for member in LAYOUT:
+            if member.endswith(".txt"):
+                with open(os.path.join(folder, PACKAGE, member), "rb") as file:
+                    text = file.read()
+                self.assertEqual(text.count(b"\n"), text.count(b"\r\n"), "%s has Windows line ends" % member)
+        executable = os.path.join(folder, PACKAGE, "takecaller.exe")
         os.chmod(executable, 0o755)
         self.assertRunsAndSends(executable)
 
     def test_installer_installs_per_user_and_uninstalls(self):
-        installer = os.path.join(BUILD, "takecaller-%s-win64-setup.exe" % VERSION)
+        installer = os.path.join(BUILD, PACKAGE + "-setup.exe")
         self.assertEqual(wine(installer, "/S").returncode, 0)
         user = os.path.join(WINE_PREFIX, "drive_c", "users", os.environ.get("USER", "root"))
         home = os.path.join(user, "AppData", "Local", "Programs", "takecaller")
@@ -201,6 +204,8 @@ class Packages(WineProgramTestCase):
                                 "takecaller.lnk")
         wait_until(lambda: os.path.exists(os.path.join(home, "uninstall.exe")), WAIT, what="the installation")
         self.assertTrue(os.path.exists(shortcut))
+        for member in LAYOUT:
+            self.assertTrue(os.path.isfile(os.path.join(home, member)), member)
         self.assertRunsAndSends(os.path.join(home, "takecaller.exe"))
 
         self.assertEqual(wine(os.path.join(home, "uninstall.exe"), "/S").returncode, 0)

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "configuration.h"
 #include "ofDataPath.h"
@@ -18,17 +19,38 @@ namespace {
 const std::string loaded = "config configuration.xml loaded\n";
 const std::string notLoaded = "config configuration.xml NOT loaded\n";
 
-std::filesystem::path dataFolder() {
-    static const std::filesystem::path folder = [] {
+// A data folder of this process's own, made by mkdtemp (in memory where
+// /dev/shm exists: one file write per input) and removed at exit.
+class ScratchFolder {
+public:
+    ScratchFolder() {
         const char* shm = "/dev/shm";
-        std::filesystem::path base =
+        const std::filesystem::path base =
             std::filesystem::is_directory(shm) ? shm : std::filesystem::temp_directory_path();
-        std::filesystem::path made = base / ("takecaller-fuzz-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(made);
-        ofSetDataPathRoot(made);
-        return made;
-    }();
-    return folder;
+        std::string name = (base / "takecaller-fuzz-XXXXXX").string();
+        if (::mkdtemp(name.data()) == nullptr) {
+            std::perror("mkdtemp");
+            std::abort();
+        }
+        folder = name;
+        ofSetDataPathRoot(folder);
+    }
+    ~ScratchFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+    const std::filesystem::path& path() const { return folder; }
+
+private:
+    std::filesystem::path folder;
+};
+
+const std::filesystem::path& dataFolder() {
+    static const ScratchFolder scratch;
+    return scratch.path();
 }
 
 bool endsWith(const std::string& text, const std::string& end) {
@@ -62,10 +84,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::fclose(out);
     }
 
-    std::string host;
-    int port = 0;
     StreamCapture capture;
-    readConfiguration(host, port);
+    const Configuration configuration = readConfiguration();
+    const std::string& host = configuration.host;
+    const int port = configuration.port;
     const std::string out = capture.standardOutput();
     const std::string err = capture.standardError();
 

@@ -49,11 +49,12 @@ protected:
         std::ofstream(configurationFile(), std::ios::binary) << text;
     }
 
-    // Runs the step as the application does: the host starts empty.
     static Outcome readNow() {
         Outcome outcome{"", 0, "", ""};
         const StreamCapture capture;
-        readConfiguration(outcome.host, outcome.port);
+        const Configuration configuration = readConfiguration();
+        outcome.host = configuration.host;
+        outcome.port = configuration.port;
         outcome.standardOutput = capture.standardOutput();
         outcome.standardError = capture.standardError();
         return outcome;

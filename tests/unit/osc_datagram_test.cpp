@@ -6,6 +6,7 @@
 #include <string>
 #include <thread>
 
+#include "Datagrams.h"
 #include "LoopbackReceiver.h"
 #include "ofxOscPacket.h"
 #include "ofxOscSender.h"
@@ -13,20 +14,8 @@
 
 namespace {
 
-const std::string startDatagram(
-    "#bundle\0"
-    "\0\0\0\0\0\0\0\x01"
-    "\0\0\0\x0c"
-    "/START\0\0"
-    ",\0\0\0",
-    32);
-const std::string stopDatagram(
-    "#bundle\0"
-    "\0\0\0\0\0\0\0\x01"
-    "\0\0\0\x0c"
-    "/STOP\0\0\0"
-    ",\0\0\0",
-    32);
+const std::string& startDatagram = datagrams::start();
+const std::string& stopDatagram = datagrams::stop();
 
 std::uint32_t bigEndian32(const std::string& bytes, std::size_t offset) {
     std::uint32_t value = 0;
@@ -55,6 +44,13 @@ TEST_F(SenderToReceiver, StartAndStopDatagramsAreByteForByte) {
     EXPECT_EQ(receiver.receive(), startDatagram);
     send("/STOP");
     EXPECT_EQ(receiver.receive(), stopDatagram);
+}
+
+TEST_F(SenderToReceiver, WithoutABundleTheMessageAloneIsSent) {
+    // The bundle's one element: the padded address and the type tags.
+    sender.sendMessage(ofxOscMessage("/START"), false);
+    EXPECT_EQ(receiver.receive(), startDatagram.substr(20));
+    EXPECT_EQ(ofxOscPacket::size(ofxOscMessage("/START"), false), 12U);
 }
 
 TEST_F(SenderToReceiver, EverySendIsOneDatagramInOrder) {
@@ -89,11 +85,21 @@ TEST_F(SenderToReceiver, PacketsBeyondTheEncoderBufferAreRefused) {
 }
 
 TEST(Sender, WithoutSetupLogsAndSendsNothing) {
+    const LoopbackReceiver receiver;
+    ASSERT_TRUE(receiver.isBound());
     ofxOscSender sender;
-    const StreamCapture capture;
-    sender.sendMessage(ofxOscMessage("/START"), true);
-    EXPECT_EQ(capture.standardError(), "[ error ] ofxOscSender: trying to send before setup\n");
-    EXPECT_EQ(capture.standardOutput(), "");
+    {
+        const StreamCapture capture;
+        sender.sendMessage(ofxOscMessage("/START"), true);
+        EXPECT_EQ(capture.standardError(), "[ error ] ofxOscSender: trying to send before setup\n");
+        EXPECT_EQ(capture.standardOutput(), "");
+    }
+    // Nothing was kept back for later either: once set up, the next send
+    // is the only datagram that arrives.
+    sender.setup("127.0.0.1", receiver.port());
+    sender.sendMessage(ofxOscMessage("/STOP"), true);
+    EXPECT_EQ(receiver.receive(), stopDatagram);
+    EXPECT_EQ(receiver.receive(200), "");
 }
 
 TEST(Sender, PressAfterTheRecorderComesUpIsNotLost) {
