@@ -100,15 +100,19 @@ ofAppGLFWWindow& ofAppGLFWWindow::of(GLFWwindow* window) {
     return *static_cast<ofAppGLFWWindow*>(glfwGetWindowUserPointer(window));
 }
 
+ofMouseEventArgs ofAppGLFWWindow::pointerEvent(int button) const {
+    double x = 0;
+    double y = 0;
+    glfwGetCursorPos(window, &x, &y);
+    return {static_cast<float>(x), static_cast<float>(y), button};
+}
+
 void ofAppGLFWWindow::onMouseButton(GLFWwindow* window, int button, int action, int /*mods*/) {
     ofAppGLFWWindow& self = of(window);
     if (self.app == nullptr) {
         return;
     }
-    double x = 0;
-    double y = 0;
-    glfwGetCursorPos(window, &x, &y);
-    ofMouseEventArgs mouse{static_cast<float>(x), static_cast<float>(y), button};
+    ofMouseEventArgs mouse = self.pointerEvent(button);
     if (action == GLFW_PRESS) {
         self.buttonsHeld |= 1 << button;
         self.app->mousePressed(mouse);
@@ -136,10 +140,8 @@ void ofAppGLFWWindow::onScroll(GLFWwindow* window, double x, double y) {
     if (self.app == nullptr) {
         return;
     }
-    double cursorX = 0;
-    double cursorY = 0;
-    glfwGetCursorPos(window, &cursorX, &cursorY);
-    self.app->mouseScrolled(static_cast<int>(cursorX), static_cast<int>(cursorY), static_cast<float>(x),
+    const ofMouseEventArgs pointer = self.pointerEvent(0);
+    self.app->mouseScrolled(static_cast<int>(pointer.x), static_cast<int>(pointer.y), static_cast<float>(x),
                             static_cast<float>(y));
 }
 

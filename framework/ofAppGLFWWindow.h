@@ -4,6 +4,7 @@
 #include "ofWindowSettings.h"
 
 struct GLFWwindow;
+struct ofMouseEventArgs;
 class ofBaseApp;
 
 // The application window: a GLFW window with its OpenGL context, its input
@@ -47,6 +48,8 @@ public:
 
 private:
     static ofAppGLFWWindow& of(GLFWwindow* window);
+    // The pointer's position in the window now, for an event of this button.
+    ofMouseEventArgs pointerEvent(int button) const;
     static void onMouseButton(GLFWwindow* window, int button, int action, int mods);
     static void onCursorPosition(GLFWwindow* window, double x, double y);
     static void onScroll(GLFWwindow* window, double x, double y);

@@ -13,8 +13,9 @@ set -eu
 cd "$(dirname "$0")/.."
 
 # dpkg-dev and patch unpack and patch oscpack's source package, for a
-# target where the configure step finds Debian's library unfit.
-run_packages="cmake ninja-build g++ pkg-config dpkg-dev patch
+# target where the configure step finds Debian's library unfit; dpkg-dev
+# and file also make the Debian package (CPack's dependency computation).
+run_packages="cmake ninja-build g++ pkg-config dpkg-dev patch file
   libglfw3-dev libglew-dev libgl-dev libtinyxml-dev liboscpack-dev"
 run_sources="oscpack"
 
@@ -24,7 +25,7 @@ windows_sources="glfw3 glew tinyxml oscpack"
 
 # Debian multiarch: the arm64 compilers and libraries beside the machine's own.
 # libxdo-dev:arm64 cannot sit beside libxdo-dev: the library alone (libxdo3).
-arm64_packages="cmake ninja-build pkg-config crossbuild-essential-arm64 dpkg-dev patch qemu-user-static
+arm64_packages="cmake ninja-build pkg-config crossbuild-essential-arm64 dpkg-dev patch file qemu-user-static
   libglfw3-dev:arm64 libglew-dev:arm64 libgl-dev:arm64 libtinyxml-dev:arm64 liboscpack-dev:arm64
   libgtest-dev:arm64 libx11-dev:arm64 libxdo3:arm64 libgl1-mesa-dri:arm64 libxdo-dev"
 arm64_sources="oscpack"
