@@ -101,10 +101,7 @@ ofAppGLFWWindow& ofAppGLFWWindow::of(GLFWwindow* window) {
 }
 
 ofMouseEventArgs ofAppGLFWWindow::pointerEvent(int button) const {
-    double x = 0;
-    double y = 0;
-    glfwGetCursorPos(window, &x, &y);
-    return {static_cast<float>(x), static_cast<float>(y), button};
+    return {static_cast<float>(cursorX), static_cast<float>(cursorY), button};
 }
 
 void ofAppGLFWWindow::onMouseButton(GLFWwindow* window, int button, int action, int /*mods*/) {
@@ -124,6 +121,8 @@ void ofAppGLFWWindow::onMouseButton(GLFWwindow* window, int button, int action, 
 
 void ofAppGLFWWindow::onCursorPosition(GLFWwindow* window, double x, double y) {
     ofAppGLFWWindow& self = of(window);
+    self.cursorX = x;
+    self.cursorY = y;
     if (self.app == nullptr) {
         return;
     }

@@ -48,7 +48,7 @@ public:
 
 private:
     static ofAppGLFWWindow& of(GLFWwindow* window);
-    // The pointer's position in the window now, for an event of this button.
+    // An event of this button at the pointer's last known position.
     ofMouseEventArgs pointerEvent(int button) const;
     static void onMouseButton(GLFWwindow* window, int button, int action, int mods);
     static void onCursorPosition(GLFWwindow* window, double x, double y);
@@ -60,6 +60,11 @@ private:
     ofBaseApp* app = nullptr;
     ofGLRenderer glRenderer;
     int buttonsHeld = 0;
+    // The pointer's position as the latest motion or enter event gave it
+    // (GLFW reports a position with each): a press or a scroll then needs
+    // no query to the window system before the application hears of it.
+    double cursorX = 0;
+    double cursorY = 0;
     bool glfwStarted = false;
 };
 

@@ -9,8 +9,8 @@ enum ofWindowMode { OF_WINDOW };
 struct ofGLWindowSettings {
     int width = 1024;
     int height = 768;
-    std::string title;
-    int glVersionMajor = 2;  // OpenGL 2.1
+    std::string title = "takecaller";  // title bars, taskbars and window lists show it
+    int glVersionMajor = 2;            // OpenGL 2.1
     int glVersionMinor = 1;
 };
 

@@ -34,7 +34,7 @@ test_packages="libgtest-dev libbenchmark-dev
   xvfb xauth xfonts-base xdotool libxdo-dev libx11-dev python3 python3-xlib python3-pil
   iproute2 util-linux nftables
   clang libclang-rt-dev valgrind
-  desktop-file-utils dpkg-dev man-db lintian devscripts
+  desktop-file-utils dpkg-dev man-db lintian devscripts strace
   clang-format clang-tidy shellcheck pyflakes3 git
   wine wine64 python3-pefile unzip"
 

@@ -1,13 +1,15 @@
 """The remote control as a user meets it: window, presses, datagrams, exit."""
 import os
+import re
+import subprocess
 import time
 import unittest
 
 from PIL import Image
 
 from harness import (EMULATOR, LOADED, NOT_LOADED, START, STOP, Program, ProgramTestCase, Xvfb, configuration,
-                     context_switches, disk_absent, disk_drawn, first_frame, ring_drawn, text_mismatches,
-                     text_pixels)
+                     context_switches, disk_absent, disk_drawn, first_frame, ring_drawn, stop_process,
+                     text_mismatches, text_pixels, wait_until)
 
 
 class ProgramTest(ProgramTestCase):
@@ -27,7 +29,10 @@ class ShippedConfiguration(ProgramTest):
         program = self.start(shipped=True)
 
         self.assertEqual(program.wait_viewable(), (200, 200), "first seen at its final size")
-        self.assertEqual(program.window.get_wm_name(), "", "no title")
+        self.assertEqual(program.window.get_wm_name(), "takecaller")
+        net_wm_name = program.window.get_full_property(self.xvfb.display.intern_atom("_NET_WM_NAME"),
+                                                       self.xvfb.display.intern_atom("UTF8_STRING"))
+        self.assertEqual(net_wm_name.value, b"takecaller")
         self.assertEqual(program.window.get_wm_class(), ("takecaller", "takecaller"))
         text = "IP: localhost\nport: 23000\n"
         program.wait_picture(lambda image: first_frame(image, text), what="ring and text, no disk")
@@ -151,6 +156,79 @@ class OtherConfigurations(ProgramTest):
         left, top = program.origin()
         beyond = self.xvfb.display.screen().root.get_image(left + 200, top, 100, 40, 2, 0xFFFFFFFF)
         self.assertIsNone(Image.frombytes("RGB", (100, 40), beyond.data, "raw", "BGRX").getbbox())
+
+
+# One system call of strace's -yy -xx output: thread, name, what the first argument's descriptor is,
+# the bytes it moved (all, in hex) and the result.
+SYSCALL = re.compile(r'^(\d+)\s+(\w+)\(\d+<([A-Za-z0-9_-]+):.*?(?:"((?:\\x[0-9a-f]{2})*)".*)?\)\s+=\s+(-?\d+)')
+READS = {"read", "readv", "recvmsg", "recvfrom"}
+WRITES = {"write", "writev", "sendmsg", "sendto"}
+BUTTON_PRESS = 4
+
+
+def x_units(stream):
+    """Splits what the X server sent into its units: (code, length) of each whole one, and what is
+    left over. Errors and events are 32 bytes; a reply (code 1) or a generic event (35) is 32 bytes
+    and four times its length field more."""
+    units = []
+    while len(stream) >= 32:
+        code = stream[0] & 0x7F
+        length = 32 + (4 * int.from_bytes(stream[4:8], "little") if code in (1, 35) else 0)
+        if len(stream) < length:
+            break
+        units.append(code)
+        stream = stream[length:]
+    return units, stream
+
+
+class PressPath(ProgramTest):
+    def test_no_request_to_the_window_system_between_a_press_and_its_datagram(self):
+        recorder = self.receiver()
+        program = self.start(configuration_text=configuration("127.0.0.1", recorder.port))
+        program.wait_viewable()
+        program.wait_picture(lambda image: first_frame(image, "IP: 127.0.0.1\nport: %d\n" % recorder.port))
+        program.point_at()
+        time.sleep(0.5)  # no frame in progress when the presses come
+        trace = os.path.join(program.top, "strace.txt")
+        pid = program.process.pid
+        tracer = subprocess.Popen(["strace", "-f", "-qq", "-yy", "-s", "65536", "-xx", "-o", trace, "-p", str(pid),
+                                   "-e", "trace=%s" % ",".join(sorted(READS | WRITES))],
+                                  stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.addCleanup(stop_process, tracer)
+
+        def traced():
+            with open("/proc/%d/status" % pid) as status:
+                return any(line.split() == ["TracerPid:", str(tracer.pid)] for line in status)
+        wait_until(traced, 5, what="strace to attach")
+        for datagram in (START, STOP):
+            self.xvfb.xdotool("click", 1)
+            self.assertEqual(recorder.receive(), datagram)
+            program.wait_picture(disk_drawn if datagram == START else disk_absent)
+        stop_process(tracer)
+
+        # On the main thread: from the read of the X connection that brought a button press up to
+        # the datagram's send, nothing is written to the X connection. What the server sends is
+        # one stream, followed across reads (the trace begins while nothing is pending).
+        sends = 0
+        pending = b""
+        written_since_press = None
+        with open(trace) as file:
+            for line in file:
+                match = SYSCALL.match(line)
+                if match is None or int(match.group(1)) != pid:
+                    continue
+                name, kind, data, result = match.groups()[1:]
+                if kind.startswith("UNIX") and name in READS and int(result) > 0:
+                    units, pending = x_units(pending + bytes.fromhex((data or "").replace("\\x", "")))
+                    if BUTTON_PRESS in units:
+                        written_since_press = []
+                elif kind.startswith("UNIX") and name in WRITES and written_since_press is not None:
+                    written_since_press.append(line.strip()[:120])
+                elif kind == "UDP" and name in WRITES:
+                    sends += 1
+                    self.assertEqual(written_since_press, [], "requests between press %d and its send" % sends)
+                    written_since_press = None
+        self.assertEqual(sends, 2)
 
 
 class Failures(ProgramTest):
