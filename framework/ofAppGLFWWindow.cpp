@@ -55,9 +55,21 @@ bool ofAppGLFWWindow::setup(const ofGLFWWindowSettings& settings) {
 
     window = glfwCreateWindow(settings.width, settings.height, settings.title.c_str(), nullptr, nullptr);
     if (window == nullptr) {
-        logGlfwFailure("couldn't create GLFW window");
-        close();
-        return false;
+        // Everything drawn needs no more than OpenGL 1.1: where the version
+        // asked for cannot be had (Windows' own OpenGL is 1.1), any will do.
+        glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 1);
+        glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
+        window = glfwCreateWindow(settings.width, settings.height, settings.title.c_str(), nullptr, nullptr);
+        if (window == nullptr) {
+            logGlfwFailure("couldn't create GLFW window");
+            close();
+            return false;
+        }
+        ofLogWarning(moduleName,
+                     "OpenGL " + std::to_string(settings.glVersionMajor) + "." +
+                         std::to_string(settings.glVersionMinor) + " not available; drawing with OpenGL " +
+                         std::to_string(glfwGetWindowAttrib(window, GLFW_CONTEXT_VERSION_MAJOR)) + "." +
+                         std::to_string(glfwGetWindowAttrib(window, GLFW_CONTEXT_VERSION_MINOR)));
     }
     glfwMakeContextCurrent(window);
     glfwSwapInterval(settings.verticalSync ? 1 : 0);

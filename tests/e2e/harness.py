@@ -311,6 +311,18 @@ class Program:
         subprocess.run([*EMULATOR, CLICKER, "burst", str(self.window.id), str(count)],
                        env=dict(os.environ, DISPLAY=self.xvfb.name), check=True, timeout=60)
 
+    def icons(self):
+        """The window's _NET_WM_ICON: (width, height, ARGB pixels row by row) for each size."""
+        d = self.xvfb.display
+        value = self.window.get_full_property(d.intern_atom("_NET_WM_ICON"), X.AnyPropertyType)
+        data = list(value.value) if value is not None else []
+        icons = []
+        while len(data) >= 2:
+            width, height = data[0], data[1]
+            icons.append((width, height, data[2:2 + width * height]))
+            data = data[2 + width * height:]
+        return icons
+
     def request_close(self):
         d = self.xvfb.display
         protocols = d.intern_atom("WM_PROTOCOLS")

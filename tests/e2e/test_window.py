@@ -231,6 +231,25 @@ class PressPath(ProgramTest):
         self.assertEqual(sends, 2)
 
 
+class OlderOpenGL(ProgramTest):
+    def test_a_window_where_opengl_2_1_is_not_offered(self):
+        for version in ("2.0", "1.1"):
+            with self.subTest(version):
+                recorder = self.receiver()
+                program = self.start(configuration_text=configuration("127.0.0.1", recorder.port),
+                                     environment=dict(os.environ, DISPLAY=self.xvfb.name,
+                                                      MESA_GL_VERSION_OVERRIDE=version))
+                self.assertEqual(program.wait_viewable(), (200, 200))
+                program.wait_picture(lambda image: first_frame(image, "IP: 127.0.0.1\nport: %d\n" % recorder.port))
+                self.assertPress(program, recorder, 1, START)
+                self.assertPress(program, recorder, 1, STOP)
+                self.assertEqual(program.stdout(), "[warning] ofAppGLFWWindow: OpenGL 2.1 not available; drawing "
+                                 "with OpenGL %s\n" % version)
+                self.assertEqual(program.stderr(), LOADED)
+                program.key("Escape")
+                self.assertEqual(program.wait_exit(), 0)
+
+
 class Failures(ProgramTest):
     def test_sender_setup_failure_leaves_a_working_window(self):
         # A namespace of its own whose loopback stays down: connect fails.

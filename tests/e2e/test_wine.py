@@ -95,6 +95,15 @@ class WindowsProgram(WineProgramTestCase):
         self.assertEqual(program.stderr(), LOADED)
         self.assertEqual(program.stdout(), "")
 
+    def test_the_window_shows_the_program_icon(self):
+        program = self.start_exe(configuration_text=None)
+        program.wait_viewable(timeout=WAIT)
+        icons = wait_until(program.icons, WAIT, what="the window's icons")
+        for width, height, pixels in icons:
+            centre = pixels[(height // 2) * width + width // 2]
+            self.assertEqual(centre & 0xFFFFFF, 0xFF0000, "the red disk at the centre of the %dx%d icon" % (width,
+                                                                                                         height))
+
     def test_close_request_ends_with_status_zero(self):
         recorder = self.receiver()
         program = self.start_exe(configuration_text=configuration("127.0.0.1", recorder.port))
@@ -112,6 +121,18 @@ class WindowsProgram(WineProgramTestCase):
         self.assertEqual(program.stderr(), "")
         program.click(1)
         program.wait_picture(disk_drawn, timeout=WAIT)
+
+    def test_a_window_where_opengl_2_1_is_not_offered(self):
+        recorder = self.receiver()
+        program = self.start_exe(configuration_text=configuration("127.0.0.1", recorder.port),
+                                 environment=dict(os.environ, DISPLAY=self.xvfb.name, MESA_GL_VERSION_OVERRIDE="2.0"))
+        program.wait_viewable(timeout=WAIT)
+        program.wait_picture(lambda image: first_frame(image, "IP: 127.0.0.1\nport: %d\n" % recorder.port),
+                             timeout=WAIT)
+        self.assertPresses(program, recorder, (1, 1))
+        self.assertEqual(program.stdout(), "[warning] ofAppGLFWWindow: OpenGL 2.1 not available; drawing with "
+                         "OpenGL 2.0\r\n")
+        self.assertEqual(program.stderr(), LOADED)
 
     def test_a_folder_named_outside_ascii(self):
         recorder = self.receiver()
@@ -145,6 +166,8 @@ class Resources(unittest.TestCase):
         self.assertLessEqual(imports, SYSTEM_DLLS, "only Windows' own DLLs")
 
         resources = {entry.id: entry for entry in image.DIRECTORY_ENTRY_RESOURCE.entries}
+        groups = resources[pefile.RESOURCE_TYPE["RT_GROUP_ICON"]].directory.entries
+        self.assertEqual([str(group.name) for group in groups], ["GLFW_ICON"], "the one icon, as GLFW loads it")
         sizes = set()
         for icon in resources[pefile.RESOURCE_TYPE["RT_ICON"]].directory.entries:
             data_entry = icon.directory.entries[0].data.struct
