@@ -2,6 +2,7 @@
 #include "ofApp.h"
 #include "ofAppRunner.h"
 #include "standardStreams.h"
+#include "windowIcon.h"
 
 int main() {
     openClosedStandardStreams();
@@ -10,6 +11,7 @@ int main() {
     if (!ofSetupOpenGL(1024, 768, OF_WINDOW)) {
         return 1;
     }
+    setWindowIcon();
     hideConsoleWindow();
     ofRunApp(new ofApp());
     return 0;

@@ -94,6 +94,16 @@ void ofAppGLFWWindow::close() {
     }
 }
 
+void ofAppGLFWWindow::setIcon(const std::vector<IconImage>& images) {
+    std::vector<GLFWimage> glfwImages;
+    glfwImages.reserve(images.size());
+    for (const IconImage& image : images) {
+        // GLFW only reads the pixels: it copies them before returning.
+        glfwImages.push_back({image.size, image.size, const_cast<unsigned char*>(image.pixels)});
+    }
+    glfwSetWindowIcon(window, static_cast<int>(glfwImages.size()), glfwImages.data());
+}
+
 void ofAppGLFWWindow::show() { glfwShowWindow(window); }
 
 void ofAppGLFWWindow::setWindowShape(int width, int height) { glfwSetWindowSize(window, width, height); }

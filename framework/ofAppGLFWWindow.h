@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "ofGLRenderer.h"
 #include "ofWindowSettings.h"
 
@@ -31,6 +33,14 @@ public:
     // Hooks of this application receive the window's events from now on;
     // nullptr stops them.
     void setApp(ofBaseApp* application) { app = application; }
+
+    // One square image of the window's icon: size x size RGBA pixels, top row first.
+    struct IconImage {
+        int size;
+        const unsigned char* pixels;
+    };
+    // The icon desktops show for the window, in the sizes given (they pick the closest).
+    void setIcon(const std::vector<IconImage>& images);
 
     void show();
     void setWindowShape(int width, int height);

@@ -14,8 +14,9 @@ cd "$(dirname "$0")/.."
 
 # dpkg-dev and patch unpack and patch oscpack's source package, for a
 # target where the configure step finds Debian's library unfit; dpkg-dev
-# and file also make the Debian package (CPack's dependency computation).
-run_packages="cmake ninja-build g++ pkg-config dpkg-dev patch file
+# and file also make the Debian package (CPack's dependency computation);
+# python3-pil turns the icon files into the window icon's pixels.
+run_packages="cmake ninja-build g++ pkg-config dpkg-dev patch file python3 python3-pil
   libglfw3-dev libglew-dev libgl-dev libtinyxml-dev liboscpack-dev"
 run_sources="oscpack"
 

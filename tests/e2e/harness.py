@@ -24,6 +24,8 @@ SHIPPED_CONFIGURATION = os.path.join(SOURCE, "data", "configuration.xml")
 # expected pictures come from it, not from the program's own copy of its glyphs.
 FONT = "/usr/share/fonts/X11/misc/8x13-ISO8859-1.pcf.gz"
 ICON_SIZES = tuple(int(size) for size in os.environ.get("TAKECALLER_ICON_SIZES", "").split(",") if size)
+WINDOW_ICON_SIZES = tuple(int(size) for size in os.environ.get("TAKECALLER_WINDOW_ICON_SIZES", "").split(",")
+                          if size)
 
 
 def read_datagram(name):

@@ -9,7 +9,7 @@ from PIL import Image
 
 from harness import (EMULATOR, LOADED, NOT_LOADED, START, STOP, Program, ProgramTestCase, Xvfb, configuration,
                      context_switches, disk_absent, disk_drawn, first_frame, ring_drawn, stop_process,
-                     text_mismatches, text_pixels, wait_until)
+                     text_mismatches, text_pixels, wait_until, SOURCE, WINDOW_ICON_SIZES)
 
 
 class ProgramTest(ProgramTestCase):
@@ -75,6 +75,17 @@ class ShippedConfiguration(ProgramTest):
         self.assertNothingReceived(recorder, 0.5)
         self.assertEqual(program.stderr(), LOADED)
         self.assertEqual(program.stdout(), "")
+
+    def test_the_window_carries_the_program_icon(self):
+        program = self.start(shipped=True)
+        program.wait_viewable()
+        icons = program.icons()
+        self.assertEqual(sorted(width for width, _height, _pixels in icons), sorted(WINDOW_ICON_SIZES))
+        for width, height, pixels in icons:
+            path = os.path.join(SOURCE, "desktop", "icons", "%dx%d" % (width, height), "takecaller.png")
+            with Image.open(path) as image:
+                expected = [(a << 24) | (r << 16) | (g << 8) | b for r, g, b, a in image.convert("RGBA").getdata()]
+            self.assertEqual(list(pixels), expected, "the %dx%d icon, pixel for pixel" % (width, height))
 
     def test_nothing_shows_at_the_creation_size(self):
         program = self.start(shipped=True)
