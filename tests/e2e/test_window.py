@@ -16,6 +16,14 @@ class ProgramTest(ProgramTestCase):
     def assertNothingReceived(self, receiver, timeout=0.3):
         self.assertIsNone(receiver.receive(timeout))
 
+    def start_sending_to_a_recorder(self, **arguments):
+        """A recorder on 127.0.0.1, and the program configured to send to it, its first frame drawn."""
+        recorder = self.receiver()
+        program = self.start(configuration_text=configuration("127.0.0.1", recorder.port), **arguments)
+        program.wait_viewable()
+        program.wait_picture(lambda image: first_frame(image, "IP: 127.0.0.1\nport: %d\n" % recorder.port))
+        return program, recorder
+
     def assertPress(self, program, receiver, button, datagram):
         program.click(button)
         self.assertEqual(receiver.receive(), datagram, "button %s" % button)
@@ -131,10 +139,7 @@ class ShippedConfiguration(ProgramTest):
 
 class OtherConfigurations(ProgramTest):
     def test_configured_target_receives_the_presses(self):
-        recorder = self.receiver()
-        program = self.start(configuration_text=configuration("127.0.0.1", recorder.port))
-        program.wait_viewable()
-        program.wait_picture(lambda image: first_frame(image, "IP: 127.0.0.1\nport: %d\n" % recorder.port))
+        program, recorder = self.start_sending_to_a_recorder()
         self.assertPress(program, recorder, 1, START)
         self.assertPress(program, recorder, 1, STOP)
         self.assertPress(program, recorder, 1, START)
@@ -194,10 +199,7 @@ def x_units(stream):
 
 class PressPath(ProgramTest):
     def test_no_request_to_the_window_system_between_a_press_and_its_datagram(self):
-        recorder = self.receiver()
-        program = self.start(configuration_text=configuration("127.0.0.1", recorder.port))
-        program.wait_viewable()
-        program.wait_picture(lambda image: first_frame(image, "IP: 127.0.0.1\nport: %d\n" % recorder.port))
+        program, recorder = self.start_sending_to_a_recorder()
         program.point_at()
         time.sleep(0.5)  # no frame in progress when the presses come
         trace = os.path.join(program.top, "strace.txt")
@@ -246,12 +248,9 @@ class OlderOpenGL(ProgramTest):
     def test_a_window_where_opengl_2_1_is_not_offered(self):
         for version in ("2.0", "1.1"):
             with self.subTest(version):
-                recorder = self.receiver()
-                program = self.start(configuration_text=configuration("127.0.0.1", recorder.port),
-                                     environment=dict(os.environ, DISPLAY=self.xvfb.name,
-                                                      MESA_GL_VERSION_OVERRIDE=version))
+                program, recorder = self.start_sending_to_a_recorder(
+                    environment=dict(os.environ, DISPLAY=self.xvfb.name, MESA_GL_VERSION_OVERRIDE=version))
                 self.assertEqual(program.wait_viewable(), (200, 200))
-                program.wait_picture(lambda image: first_frame(image, "IP: 127.0.0.1\nport: %d\n" % recorder.port))
                 self.assertPress(program, recorder, 1, START)
                 self.assertPress(program, recorder, 1, STOP)
                 self.assertEqual(program.stdout(), "[warning] ofAppGLFWWindow: OpenGL 2.1 not available; drawing "
