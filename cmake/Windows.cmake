@@ -9,8 +9,6 @@
 # The layout below is installed as it stands by the zip and the installer
 # (desktop/windows/takecaller.nsi), and checked by the tests under Wine.
 enable_language(RC)
-# Debian's python3, which has Pillow (python3-pil), whatever else is on PATH.
-find_program(PYTHON3 NAMES python3 PATHS /usr/bin NO_DEFAULT_PATH REQUIRED)
 find_program(MAKENSIS makensis REQUIRED)
 
 set(TAKECALLER_WINDOWS_PACKAGE takecaller-${PROJECT_VERSION}-win64)

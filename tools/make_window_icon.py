@@ -3,7 +3,8 @@
 program sets its window icon with no image library at run time.
 
 Writes, for each size, its rows of RGBA bytes, top row first, as GLFW takes
-them (GLFWimage), and a table of the sizes with their pixels.
+them, and windowIconImages: the sizes with their pixels, as the window's
+setIcon takes them (ofAppGLFWWindow::IconImage).
 
 Usage: tools/make_window_icon.py desktop/icons OUTPUT.inc SIZE...
 """
@@ -25,7 +26,7 @@ def main(folder, output, *sizes):
             lines.append("    %s,\n" % ", ".join("0x%02x" % byte for byte in pixels[start:start + 32]))
         lines.append("};\n")
         entries.append("    {%d, %s},\n" % (size, name))
-    lines.append("const WindowIconImage windowIconImages[] = {\n%s};\n" % "".join(entries))
+    lines.append("const ofAppGLFWWindow::IconImage windowIconImages[] = {\n%s};\n" % "".join(entries))
     with open(output, "w") as file:
         file.writelines(lines)
 
