@@ -2,11 +2,18 @@
 
 #include <windows.h>
 
-// A console program started from the desktop gets a console window of its
-// own; the program's own window is all the user should see.
+// Started from the desktop or the Start menu, a console program gets a
+// console of its own, and the program's own window is all the user should
+// see. Started from Command Prompt, PowerShell or a terminal, the console is
+// the user's, shared with the shell: it must stay where it is.
 void hideConsoleWindow() {
     const HWND console = ::GetConsoleWindow();
-    if (console != nullptr) {
+    if (console == nullptr) {
+        return;
+    }
+    // Room for two is enough to tell "only us" from "shared".
+    DWORD processes[2];
+    if (::GetConsoleProcessList(processes, 2) == 1) {
         ::ShowWindow(console, SW_HIDE);
     }
 }

@@ -204,10 +204,11 @@ class Program:
     """A copy of the executable in a folder of its own, with the data folder given."""
 
     def __init__(self, xvfb, configuration_text=None, shipped=False, prefix=(), environment=None, prepare=None,
-                 executable=None, binary=None, folder_name="takecaller"):
+                 executable=None, binary=None, folder_name="takecaller", launcher=None):
         """A copy of the built program (binary, by default the Linux build) in a folder named
         folder_name, with a data folder made from the arguments; or, given executable, that
-        file run where it stands with the data folder it has. prefix runs it (wine, say)."""
+        file run where it stands with the data folder it has. prefix runs it (strace, say);
+        launcher, when given, starts it in place of the build's emulator (wineconsole, say)."""
         self.xvfb = xvfb
         self.top = tempfile.mkdtemp(prefix="takecaller-e2e-")
         self.folder = os.path.join(self.top, folder_name)
@@ -232,7 +233,8 @@ class Program:
         # Started from elsewhere: the data folder must be found beside the executable.
         self.working_directory = tempfile.mkdtemp(prefix="takecaller-cwd-")
         with open(self.stdout_path, "wb") as out, open(self.stderr_path, "wb") as err:
-            self.process = subprocess.Popen([*prefix, *EMULATOR, self.executable], cwd=self.working_directory,
+            launch = EMULATOR if launcher is None else launcher
+            self.process = subprocess.Popen([*prefix, *launch, self.executable], cwd=self.working_directory,
                                             env=env, stdout=out, stderr=err, stdin=subprocess.DEVNULL)
         self.window = None
 

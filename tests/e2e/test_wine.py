@@ -13,6 +13,7 @@ import unittest
 import zipfile
 
 import pefile
+from Xlib import X
 
 from harness import (EMULATOR, EXECUTABLE, ICON_SIZES, LOADED as LOADED_LF, NOT_LOADED as NOT_LOADED_LF, START,
                      STOP, Program, ProgramTestCase, Receiver, Xvfb, configuration, disk_absent, disk_drawn,
@@ -155,6 +156,62 @@ class WindowsProgram(WineProgramTestCase):
         program.click(1)
         self.assertEqual(recorder.receive(timeout=5), STOP)
         self.assertEqual(program.stderr(), LOADED)
+
+
+def top_level_windows(xdisplay, program):
+    """(window, title, viewable) for each top-level window of the Windows program named (Wine
+    sets its WM_CLASS), leaving out Wine's hidden input-method window."""
+    found = []
+    for child in xdisplay.screen().root.query_tree().children:
+        try:
+            kind = child.get_wm_class()
+            title = child.get_wm_name() or ""
+            if kind and kind[0] == program and title != "Default IME":
+                found.append((child, title, child.get_attributes().map_state == X.IsViewable))
+        except Exception:  # the window went away meanwhile
+            continue
+    return found
+
+
+class Console(WineProgramTestCase):
+    """The console window goes only where it was made for the program alone."""
+
+    def start_in_console(self, shell):
+        """The program started by wineconsole, through shell (a list, maybe empty); returns the
+        program, with its window found, and the console window."""
+        program = self.start_exe(configuration_text=None, launcher=["wineconsole", *shell])
+        display = self.xvfb.display
+
+        def shown():
+            mine = [window for window, title, viewable in top_level_windows(display, "takecaller.exe")
+                    if title == "takecaller" and viewable]
+            consoles = [window for window, _, _ in top_level_windows(display, "conhost.exe")]
+            return mine and len(consoles) == 1 and (mine[0], consoles[0])
+        program.window, console = wait_until(shown, WAIT, what="the program's window beside one console")
+        program.wait_picture(lambda image: first_frame(image, "IP: \nport: -1\n"), timeout=WAIT)
+        return program, console
+
+    def viewable(self, window):
+        return window.get_attributes().map_state == X.IsViewable
+
+    def test_a_console_made_for_the_program_alone_is_hidden(self):
+        program, console = self.start_in_console([])
+        wait_until(lambda: not self.viewable(console), WAIT, what="the console to be hidden")
+        program.key("Escape")
+        self.assertEqual(program.wait_exit(timeout=WAIT), 0)
+
+    def test_the_console_of_a_command_prompt_stays_shown(self):
+        # cmd /k: the prompt goes on after the program, as a user's own would.
+        program, console = self.start_in_console(["cmd", "/k"])
+        self.assertTrue(self.viewable(console), "the prompt's console is shown while the program runs")
+        window = program.window
+        program.key("Escape")
+        wait_until(lambda: not any(found == window for found, _, _ in
+                                   top_level_windows(self.xvfb.display, "takecaller.exe")),
+                   WAIT, what="the program's window to close")
+        time.sleep(0.5)
+        self.assertTrue(self.viewable(console), "the prompt's console is still shown after the program")
+        wine("taskkill", "/f", "/im", "cmd.exe")
 
 
 class Resources(unittest.TestCase):
