@@ -1,12 +1,14 @@
 #!/usr/bin/python3
 """Desktop figures of the real takecaller beside a minimal GLFW program.
 
-Both run under an Xvfb of their own, in a network namespace with only
-loopback up. Prints, side by side: CPU used and thread wake-ups (context
-switches of all its threads) over 30 s idle, time from exec to
-the window being viewable (median of 10 starts), peak resident memory, and
-click-to-datagram latency (median and 99th percentile over 200 clicks made
-in-process through libxdo).
+Both run under one Xvfb of their own, in a network namespace with only
+loopback up, and are measured interleaved so that the machine's drift weighs
+on both alike: starts alternate, and the two windows stand side by side for
+the rest. Prints: CPU used and thread wake-ups (context switches of all its
+threads) over the same 30 s idle, time from exec to the window being
+viewable (median of 10 starts), peak resident memory, and click-to-datagram
+latency (median and 99th percentile over 200 clicks each, made in-process
+through libxdo, the windows taking turns).
 
 Given a Windows build (--windows), it also measures takecaller.exe under
 Wine, left idle: CPU and wake-ups of its process over the same 30 s, once
@@ -46,23 +48,23 @@ ARGUMENTS.add_argument("--arm64", help="an arm64 build folder, measured under qe
 OPTIONS = ARGUMENTS.parse_args()
 BUILD = os.path.abspath(OPTIONS.build)
 PORT = 23000
-IDLE_SECONDS = 30
-STARTS = 10
+IDLE_SECONDS = int(os.environ.get("BENCH_IDLE_SECONDS", "30"))
+STARTS = int(os.environ.get("BENCH_STARTS", "10"))
 CLICKS = 200
 
 
-def takecaller_command(folder, build=BUILD):
-    """A copy of takecaller with a data folder that targets 127.0.0.1:PORT."""
+def takecaller_command(folder, build=BUILD, port=PORT):
+    """A copy of takecaller with a data folder that targets 127.0.0.1:port."""
     os.makedirs(os.path.join(folder, "data"), exist_ok=True)
     executable = os.path.join(folder, "takecaller")
     subprocess.run(["cp", os.path.join(build, "takecaller"), executable], check=True)
     with open(os.path.join(folder, "data", "configuration.xml"), "w") as file:
-        file.write(configuration("127.0.0.1", PORT))
+        file.write(configuration("127.0.0.1", port))
     return [executable]
 
 
-def minimal_command(_folder):
-    return [os.path.join(BUILD, "bench", "minimal_glfw"), str(PORT)]
+def minimal_command(_folder, port=PORT):
+    return [os.path.join(BUILD, "bench", "minimal_glfw"), str(port)]
 
 
 def start(xvfb, command):
@@ -114,31 +116,50 @@ def peak_rss_kib(pid):
     return 0
 
 
-def measure_idle(pid, settle=1):
-    """CPU (% of one core), wake-ups of all threads and of the main thread over IDLE_SECONDS,
-    left alone once settle seconds have passed."""
+def measure_idle(pids, settle=1):
+    """For each pid, over the same IDLE_SECONDS once settle seconds have passed: CPU (% of one
+    core), wake-ups of all threads and of the main thread."""
     time.sleep(settle)  # the first frames after mapping
-    main_thread = [str(pid)]
-    before, woken, main_woken = cpu_seconds(pid), context_switches(pid), context_switches(pid, main_thread)
+    before = [(cpu_seconds(pid), context_switches(pid), context_switches(pid, [str(pid)])) for pid in pids]
     time.sleep(IDLE_SECONDS)
-    return (100 * (cpu_seconds(pid) - before) / IDLE_SECONDS, context_switches(pid) - woken,
-            context_switches(pid, main_thread) - main_woken)
+    return [(100 * (cpu_seconds(pid) - cpu) / IDLE_SECONDS, context_switches(pid) - woken,
+             context_switches(pid, [str(pid)]) - main_woken) for pid, (cpu, woken, main_woken) in zip(pids, before)]
 
 
-def session(xvfb, command):
-    """Idle CPU, idle wake-ups, click latency and peak memory of one run."""
-    process = start(xvfb, command)
+def sessions(xvfb, folder):
+    """Both programs side by side, measured over the same time: idle CPU and wake-ups, click
+    latency (clicks taking turns), and peak memory. Returns {name: (idle %, median latency,
+    99th percentile, peak kiB, idle wake-ups)}."""
+    commands = {"takecaller": takecaller_command(os.path.join(folder, "session"), port=PORT),
+                "minimal GLFW": minimal_command(folder, port=PORT + 1)}
+    processes = {name: start(xvfb, command) for name, command in commands.items()}
     try:
-        window = wait_until(lambda: window_of(xvfb, process.pid), 10, what="the window")
-        idle_percent, idle_wake_ups, _ = measure_idle(process.pid)
-        clicks = subprocess.run([os.path.join(BUILD, "tests", "clicker"), "latency", str(window.id), str(PORT),
-                                 str(CLICKS)], env=dict(os.environ, DISPLAY=xvfb.name), capture_output=True,
-                                text=True, timeout=120, check=True)
-        latencies = sorted(int(line) for line in clicks.stdout.split())
-        p99 = latencies[min(len(latencies) - 1, int(len(latencies) * 0.99))]
-        return idle_percent, statistics.median(latencies), p99, peak_rss_kib(process.pid), idle_wake_ups
+        windows = {name: wait_until(lambda: window_of(xvfb, process.pid), 10, what="the window of " + name)
+                   for name, process in processes.items()}
+        # Side by side, so that each click lands on the window it is meant for.
+        windows["minimal GLFW"].configure(x=400, y=0)
+        xvfb.display.sync()
+        idle = dict(zip(processes, measure_idle([process.pid for process in processes.values()])))
+        targets = ["%d:%d" % (windows[name].id, PORT + index) for index, name in enumerate(processes)]
+        clicks = subprocess.run([os.path.join(BUILD, "tests", "clicker"), "latency", str(CLICKS), *targets],
+                                env=dict(os.environ, DISPLAY=xvfb.name), capture_output=True, text=True,
+                                timeout=120)
+        if clicks.returncode != 0:
+            raise AssertionError("clicker: " + clicks.stderr)
+        latencies = {name: [] for name in processes}
+        names = list(processes)
+        for line in clicks.stdout.splitlines():
+            index, microseconds = line.split()
+            latencies[names[int(index)]].append(int(microseconds))
+        results = {}
+        for name, process in processes.items():
+            ordered = sorted(latencies[name])
+            p99 = ordered[min(len(ordered) - 1, int(len(ordered) * 0.99))]
+            results[name] = (idle[name][0], statistics.median(ordered), p99, peak_rss_kib(process.pid), idle[name][1])
+        return results
     finally:
-        stop_process(process)
+        for process in processes.values():
+            stop_process(process)
 
 
 def wine_idle(xvfb, windows_build, folder):
@@ -155,11 +176,11 @@ def wine_idle(xvfb, windows_build, folder):
         # Wine itself stays busy for some seconds after a start (devices, fonts, registry).
         pointer = dict(os.environ, DISPLAY=xvfb.name)
         subprocess.run(["xdotool", "mousemove", "1279", "1023"], env=pointer, check=True, timeout=10)
-        outside = measure_idle(process.pid, settle=10)
+        outside = measure_idle([process.pid], settle=10)[0]
         # Resting over the window, Wine polls the pointer for the program's mouse-leave tracking.
         subprocess.run(["xdotool", "mousemove", "--window", str(window.id), "100", "100"], env=pointer, check=True,
                        timeout=10)
-        return outside, measure_idle(process.pid)
+        return outside, measure_idle([process.pid])[0]
     finally:
         stop_process(process)
         stop_wine()
@@ -174,7 +195,7 @@ def arm64_figures(xvfb, arm64_build, folder):
         process = start(xvfb, command)
         try:
             wait_until(lambda: window_of(xvfb, process.pid), 60, what="the arm64 program's window")
-            return statistics.median(starts), measure_idle(process.pid, settle=3)
+            return statistics.median(starts), measure_idle([process.pid], settle=3)[0]
         finally:
             stop_process(process)
     finally:
@@ -190,7 +211,7 @@ def main():
         for _ in range(STARTS):  # alternated, so drift weighs on both alike
             for name, command in programs.items():
                 starts[name].append(time_to_viewable(xvfb, command))
-        results = {name: session(xvfb, command) for name, command in programs.items()}
+        results = sessions(xvfb, folder)
         arm64 = arm64_figures(xvfb, os.path.abspath(OPTIONS.arm64), folder) if OPTIONS.arm64 else None
         wine = wine_idle(xvfb, os.path.abspath(OPTIONS.windows), folder) if OPTIONS.windows else None
     finally:
@@ -209,8 +230,9 @@ def main():
         ("peak resident memory (MiB)", "%.1f" % (ours[3] / 1024), "%.1f" % (floor[3] / 1024),
          "%.2f x (<= 1.1)" % (ours[3] / floor[3]), ours[3] <= 1.1 * floor[3]),
         ("click to datagram, median of %d (us)" % CLICKS, "%.0f" % ours[1], "%.0f" % floor[1],
-         "%.2f x (<= 1.2)" % (ours[1] / floor[1]), ours[1] <= 1.2 * floor[1]),
-        ("click to datagram, 99th percentile (us)", "%d" % ours[2], "%d" % floor[2], "", True),
+         "%.2f x (<= 1.05)" % (ours[1] / floor[1]), ours[1] <= 1.05 * floor[1]),
+        ("click to datagram, 99th percentile (us)", "%d" % ours[2], "%d" % floor[2],
+         "%.2f x (<= 1.2)" % (ours[2] / floor[2]), ours[2] <= 1.2 * floor[2]),
     ]
     print("| figure | takecaller | minimal GLFW | target | met |")
     print("|---|---|---|---|---|")

@@ -1,16 +1,20 @@
 // Clicks a window through libxdo, in-process, so a click costs microseconds
 // rather than the milliseconds of starting one xdotool per click.
 //
-//   clicker latency WINDOW PORT COUNT  one click at a time; prints for each the
-//                                      microseconds from the click to its
-//                                      datagram on 127.0.0.1:PORT
-//   clicker burst WINDOW COUNT         COUNT clicks as fast as libxdo makes them
+//   clicker latency COUNT WINDOW:PORT...  one click at a time, the windows in
+//                                         turn, COUNT rounds; prints for each
+//                                         the window's index and the
+//                                         microseconds from the click to its
+//                                         datagram on 127.0.0.1:PORT
+//   clicker burst WINDOW COUNT            COUNT clicks as fast as libxdo makes them
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 extern "C" {
 #include <xdo.h>
@@ -19,6 +23,11 @@ extern "C" {
 #include "LoopbackReceiver.h"
 
 namespace {
+
+struct Target {
+    Window window;
+    std::uint16_t port;
+};
 
 // Puts the pointer in the middle of the window: clicks land there.
 void pointAt(const xdo_t* xdo, Window window) {
@@ -33,28 +42,37 @@ void pointAt(const xdo_t* xdo, Window window) {
     XSync(xdo->xdpy, False);
 }
 
-int latency(const xdo_t* xdo, int port, int count) {
-    const LoopbackReceiver receiver(static_cast<std::uint16_t>(port), 4 * 1024 * 1024);
-    if (!receiver.isBound()) {
-        std::fprintf(stderr, "cannot bind 127.0.0.1:%d\n", port);
-        return 2;
+// Clicks each window in turn, count rounds, and prints "INDEX MICROSECONDS"
+// for each click: the window's place in the list and the time from the
+// click to its datagram. Taking turns lets drift weigh on all alike.
+int latency(const xdo_t* xdo, const std::vector<Target>& targets, int count) {
+    std::vector<std::unique_ptr<LoopbackReceiver>> receivers;
+    for (const Target& target : targets) {
+        receivers.push_back(std::make_unique<LoopbackReceiver>(target.port, 4 * 1024 * 1024));
+        if (!receivers.back()->isBound()) {
+            std::fprintf(stderr, "cannot bind 127.0.0.1:%d\n", target.port);
+            return 2;
+        }
     }
     for (int i = 0; i < count; ++i) {
-        const auto clicked = std::chrono::steady_clock::now();
-        xdo_mouse_down(xdo, CURRENTWINDOW, 1);
-        XFlush(xdo->xdpy);
-        if (receiver.receive(2000).empty()) {
-            std::fprintf(stderr, "no datagram for click %d\n", i);
-            return 1;
+        for (std::size_t t = 0; t < targets.size(); ++t) {
+            pointAt(xdo, targets[t].window);
+            // Lets the program go back to waiting, as between a user's clicks.
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            const auto clicked = std::chrono::steady_clock::now();
+            xdo_mouse_down(xdo, CURRENTWINDOW, 1);
+            XFlush(xdo->xdpy);
+            if (receivers[t]->receive(2000).empty()) {
+                std::fprintf(stderr, "no datagram for click %d of window %zu\n", i, t);
+                return 1;
+            }
+            const auto received = std::chrono::steady_clock::now();
+            xdo_mouse_up(xdo, CURRENTWINDOW, 1);
+            XSync(xdo->xdpy, False);
+            std::printf("%zu %lld\n", t,
+                        static_cast<long long>(
+                            std::chrono::duration_cast<std::chrono::microseconds>(received - clicked).count()));
         }
-        const auto received = std::chrono::steady_clock::now();
-        xdo_mouse_up(xdo, CURRENTWINDOW, 1);
-        XSync(xdo->xdpy, False);
-        std::printf("%lld\n",
-                    static_cast<long long>(
-                        std::chrono::duration_cast<std::chrono::microseconds>(received - clicked).count()));
-        // Lets the program go back to waiting, as between a user's clicks.
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return 0;
 }
@@ -70,8 +88,19 @@ int burst(const xdo_t* xdo, int count) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 4) {
-        std::fprintf(stderr, "usage: clicker latency WINDOW PORT COUNT | clicker burst WINDOW COUNT\n");
+    const std::string mode = argc > 1 ? argv[1] : "";
+    std::vector<Target> targets;
+    for (int i = 3; mode == "latency" && i < argc; ++i) {
+        const char* colon = std::strchr(argv[i], ':');
+        if (colon == nullptr) {
+            targets.clear();
+            break;
+        }
+        targets.push_back({static_cast<Window>(std::strtoul(argv[i], nullptr, 0)),
+                           static_cast<std::uint16_t>(std::atoi(colon + 1))});
+    }
+    if (!((mode == "latency" && !targets.empty()) || (mode == "burst" && argc == 4))) {
+        std::fprintf(stderr, "usage: clicker latency COUNT WINDOW:PORT... | clicker burst WINDOW COUNT\n");
         return 2;
     }
     xdo_t* xdo = xdo_new(nullptr);
@@ -79,13 +108,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cannot open the display\n");
         return 2;
     }
-    const std::string mode = argv[1];
-    const auto window = static_cast<Window>(std::strtoul(argv[2], nullptr, 0));
-    pointAt(xdo, window);
     int status = 2;
-    if (mode == "latency" && argc == 5) {
-        status = latency(xdo, std::atoi(argv[3]), std::atoi(argv[4]));
-    } else if (mode == "burst") {
+    if (mode == "latency") {
+        status = latency(xdo, targets, std::atoi(argv[2]));
+    } else {
+        pointAt(xdo, static_cast<Window>(std::strtoul(argv[2], nullptr, 0)));
         status = burst(xdo, std::atoi(argv[3]));
     }
     xdo_free(xdo);
