@@ -5,7 +5,7 @@
 #include "windowIcon.h"
 
 int main() {
-    openClosedStandardStreams();
+    prepareStandardStreams();
     // No window means nothing to control: say so (the framework has logged
     // why) rather than run without one.
     if (!ofSetupOpenGL(1024, 768, OF_WINDOW)) {

@@ -12,20 +12,26 @@ void ofApp::setup() {
     targetHost = configuration.host;
     targetPort = configuration.port;
     recording = false;
+    connectSender(true);
+    ofSetWindowShape(200, 200);
+    ofBackground(0, 0, 0, 255);
+    ofSetCircleResolution(120);
+}
+
+void ofApp::connectSender(bool sayWhy) {
     try {
         sender.setup(targetHost, targetPort);
     } catch (const std::runtime_error& error) {
         // Without a socket the window still works; each press then says why
         // nothing goes out.
-        std::string reason = error.what();
-        if (!reason.empty() && reason.back() == '\n') {
-            reason.pop_back();
+        if (sayWhy) {
+            std::string reason = error.what();
+            if (!reason.empty() && reason.back() == '\n') {
+                reason.pop_back();
+            }
+            ofLogError("ofxOscSender", reason);
         }
-        ofLogError("ofxOscSender", reason);
     }
-    ofSetWindowShape(200, 200);
-    ofBackground(0, 0, 0, 255);
-    ofSetCircleResolution(120);
 }
 
 void ofApp::draw() {
@@ -42,6 +48,11 @@ void ofApp::draw() {
 
 void ofApp::mousePressed(int /*x*/, int /*y*/, int /*button*/) {
     recording = !recording;
+    if (sender.getSocket() == nullptr) {
+        // Started before the network was up (at login, say): each press
+        // tries again, so the first one that finds the network is sent.
+        connectSender(false);
+    }
     const ofxOscMessage message(recording ? "/START" : "/STOP");
     sender.sendMessage(message, true);
 }

@@ -1,10 +1,27 @@
 #include "ofDataPath.h"
 
 #include "ofExecutableFolder.h"
+#include "ofLog.h"
 
 namespace {
+// "data" beside the executable; without a way to find the executable (no
+// /proc in some containers and chroots), "data" in the working directory,
+// which the user is told: it is likely not the folder they edited.
+std::filesystem::path defaultRoot() {
+    const std::filesystem::path folder = ofGetExecutableFolder();
+    if (!folder.empty()) {
+        return folder / "data";
+    }
+    std::error_code error;
+    const std::filesystem::path used = std::filesystem::absolute("data", error);
+    ofLogError("ofDataPath", "cannot find the executable's folder; reading data from \"" +
+                                 ofLogEscape((error ? std::filesystem::path("data") : used).u8string()) +
+                                 "\" in the working directory");
+    return "data";
+}
+
 std::filesystem::path& dataPathRoot() {
-    static std::filesystem::path root = ofGetExecutableFolder() / "data";
+    static std::filesystem::path root = defaultRoot();
     return root;
 }
 }  // namespace

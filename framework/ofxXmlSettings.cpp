@@ -27,10 +27,14 @@ bool readBounded(std::ifstream& file, std::string& text, std::string& refusal) {
         return true;
     }
     file.seekg(0, std::ios::beg);
-    char chunk[65536];
+    // Straight into the text, a chunk at a time: a buffer of its own would
+    // sit on the stack, which a small stack limit cannot spare.
+    constexpr std::size_t chunk = 65536;
     while (file && text.size() <= bound) {
-        file.read(chunk, static_cast<std::streamsize>(std::min(sizeof chunk, bound + 1 - text.size())));
-        text.append(chunk, static_cast<std::size_t>(file.gcount()));
+        const std::size_t before = text.size();
+        text.resize(before + std::min(chunk, bound + 1 - before));
+        file.read(&text[before], static_cast<std::streamsize>(text.size() - before));
+        text.resize(before + static_cast<std::size_t>(file.gcount()));
     }
     if (file.bad()) {
         return false;

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "hostMistakes.h"
 #include "ofLog.h"
 #include "ofxOscPacket.h"
 
@@ -31,7 +32,9 @@ void warnAboutLookup(const std::string& host, bool found, std::uint32_t address,
     if (!found) {
         // Still connected, as 0.0.0.0 (this machine), but the user learns why
         // the recorders hear nothing.
-        ofLogWarning(moduleName, "setup(): host " + quoted + " not found, sending to 0.0.0.0");
+        const std::string mistake = ofxOsc::likelyHostMistake(host);
+        ofLogWarning(moduleName, "setup(): host " + quoted + " not found" +
+                                     (mistake.empty() ? "" : " (" + mistake + ")") + ", sending to 0.0.0.0");
         return;
     }
     // The lookup reads "010" as octal 8 and "127.1" as 127.0.0.1.
@@ -86,5 +89,9 @@ void ofxOscSender::encodeAndSend(char* buffer, std::size_t capacity, const ofxOs
                                  bool wrapInBundle) {
     osc::OutboundPacketStream packet(buffer, capacity);
     ofxOscPacket::encode(packet, message, wrapInBundle);
-    socket->send(packet.Data(), packet.Size());
+    const std::string reason = socket->send(packet.Data(), packet.Size());
+    if (!reason.empty()) {
+        // The window has toggled; the user must learn the recorders did not.
+        ofLogError(moduleName, "sendMessage(): \"" + ofLogEscape(message.getAddress()) + "\" not sent: " + reason);
+    }
 }

@@ -25,8 +25,9 @@ public:
     void setup(const std::string& host, int port);
 
     // Encodes the message (in a bundle with the immediate time tag when
-    // wrapInBundle) and sends it as one datagram. Send failures are not
-    // reported; without a socket it logs "trying to send before setup".
+    // wrapInBundle) and sends it as one datagram. A datagram the system
+    // would not send, even tried again, is logged as an error with the
+    // system's reason; without a socket it logs "trying to send before setup".
     void sendMessage(const ofxOscMessage& message, bool wrapInBundle = true);
 
     // The connected socket, for callers that inspect it; nullptr before setup.

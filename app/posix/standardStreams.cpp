@@ -1,9 +1,12 @@
 #include "../standardStreams.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
-void openClosedStandardStreams() {
+void prepareStandardStreams() {
+    // A log line is never worth the program: without this, SIGPIPE ends it.
+    ::signal(SIGPIPE, SIG_IGN);
     for (int descriptor = STDIN_FILENO; descriptor <= STDERR_FILENO; ++descriptor) {
         if (::fcntl(descriptor, F_GETFD) == -1) {
             // open() takes the lowest free descriptor: this one, as the lower ones are open.

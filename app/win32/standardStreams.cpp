@@ -11,7 +11,8 @@ bool isOpen(DWORD which) {
 }
 }  // namespace
 
-void openClosedStandardStreams() {
+// Windows has no SIGPIPE: a write to a closed pipe already just fails.
+void prepareStandardStreams() {
     if (!isOpen(STD_INPUT_HANDLE)) {
         std::freopen("NUL", "r", stdin);
     }

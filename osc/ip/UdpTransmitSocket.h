@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "IpEndpoint.h"
 #include "NetworkingUtils.h"
@@ -16,7 +17,8 @@ unsigned getUdpBufferSize();
 // One UDP socket connected to one destination, closed when destroyed.
 //
 // Written here rather than taken from oscpack: oscpack's transmit socket has
-// no way to set the buffer sizes, and we encode with oscpack only.
+// no way to set the buffer sizes, reports nothing about a send, and cannot
+// reconnect; we encode with oscpack only.
 class UdpTransmitSocket {
 public:
     // Creates, configures and connects the socket. Throws std::runtime_error
@@ -29,17 +31,30 @@ public:
     UdpTransmitSocket(UdpTransmitSocket&& other) noexcept;
     UdpTransmitSocket& operator=(UdpTransmitSocket&& other) noexcept;
 
-    // One datagram. Failures are not reported.
-    void send(const char* data, std::size_t size);
+    // One datagram, tried again as needed (see the definition). Returns the
+    // system's reason when it could not be sent, empty when it was.
+    std::string send(const char* data, std::size_t size);
 
     std::intptr_t nativeHandle() const { return handle; }
 
 private:
     // The system's socket (a descriptor, or a Winsock SOCKET), or noHandle.
     static constexpr std::intptr_t noHandle = -1;
-    void closeHandle();
+
+    // The platform's part, one file per platform.
+    // A new socket connected to the destination; throws as the constructor.
+    static std::intptr_t openConnected(const IpEndpoint& destination, bool broadcast);
+    static void closeNative(std::intptr_t handle);
+    // 0 when the datagram went out, else the system's error code.
+    static int sendOnce(std::intptr_t handle, const char* data, std::size_t size);
+    // True for the errors that mean this socket, bound to the local address
+    // chosen at connect, can no longer reach the destination.
+    static bool isStaleConnection(int error);
+    static std::string describe(int error);
 
     NetworkInitializer network;
+    IpEndpoint destination;
+    bool broadcast = false;
     std::intptr_t handle = noHandle;
 };
 

@@ -5,11 +5,13 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <stdexcept>
 
 namespace ofxOsc {
 
-UdpTransmitSocket::UdpTransmitSocket(const IpEndpoint& destination, bool broadcast) {
+std::intptr_t UdpTransmitSocket::openConnected(const IpEndpoint& destination, bool broadcast) {
     const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
     if (fd < 0) {
         throw std::runtime_error("unable to create udp socket\n");
@@ -33,25 +35,26 @@ UdpTransmitSocket::UdpTransmitSocket(const IpEndpoint& destination, bool broadca
         ::close(fd);
         throw std::runtime_error("unable to connect udp socket\n");
     }
-    handle = fd;
+    return fd;
 }
 
-void UdpTransmitSocket::closeHandle() {
+void UdpTransmitSocket::closeNative(std::intptr_t handle) {
     if (handle != noHandle) {
         ::close(static_cast<int>(handle));
-        handle = noHandle;
     }
 }
 
-void UdpTransmitSocket::send(const char* data, std::size_t size) {
-    const int fd = static_cast<int>(handle);
-    // A connected UDP socket reports a hard ICMP error left by an earlier
-    // datagram ("port unreachable", "administratively prohibited", ...) on
-    // this send, and drops this datagram. The error belongs to the past one,
-    // so this one goes out again, once, whatever the error was.
-    if (::send(fd, data, size, 0) < 0) {
-        ::send(fd, data, size, 0);
-    }
+int UdpTransmitSocket::sendOnce(std::intptr_t handle, const char* data, std::size_t size) {
+    return ::send(static_cast<int>(handle), data, size, 0) < 0 ? errno : 0;
 }
+
+bool UdpTransmitSocket::isStaleConnection(int error) {
+    // Linux gives ENETUNREACH once the address the socket was bound to at
+    // connect is gone (measured with a veth pair); the other two are what it
+    // gives for an address that left while a route stays.
+    return error == ENETUNREACH || error == EADDRNOTAVAIL || error == EINVAL;
+}
+
+std::string UdpTransmitSocket::describe(int error) { return std::strerror(error); }
 
 }  // namespace ofxOsc

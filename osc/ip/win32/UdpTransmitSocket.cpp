@@ -6,7 +6,7 @@
 
 namespace ofxOsc {
 
-UdpTransmitSocket::UdpTransmitSocket(const IpEndpoint& destination, bool broadcast) {
+std::intptr_t UdpTransmitSocket::openConnected(const IpEndpoint& destination, bool broadcast) {
     const SOCKET socket = ::socket(AF_INET, SOCK_DGRAM, 0);
     if (socket == INVALID_SOCKET) {
         throw std::runtime_error("unable to create udp socket\n");
@@ -31,23 +31,35 @@ UdpTransmitSocket::UdpTransmitSocket(const IpEndpoint& destination, bool broadca
         ::closesocket(socket);
         throw std::runtime_error("unable to connect udp socket\n");
     }
-    handle = static_cast<std::intptr_t>(socket);
+    return static_cast<std::intptr_t>(socket);
 }
 
-void UdpTransmitSocket::closeHandle() {
+void UdpTransmitSocket::closeNative(std::intptr_t handle) {
     if (handle != noHandle) {
         ::closesocket(static_cast<SOCKET>(handle));
-        handle = noHandle;
     }
 }
 
-void UdpTransmitSocket::send(const char* data, std::size_t size) {
-    const SOCKET socket = static_cast<SOCKET>(handle);
-    // An ICMP error left by an earlier datagram (WSAECONNRESET on Windows)
-    // can fail this send: it goes out once more, as on every platform.
-    if (::send(socket, data, static_cast<int>(size), 0) == SOCKET_ERROR) {
-        ::send(socket, data, static_cast<int>(size), 0);
+int UdpTransmitSocket::sendOnce(std::intptr_t handle, const char* data, std::size_t size) {
+    // An ICMP error left by an earlier datagram shows here as WSAECONNRESET.
+    const int sent = ::send(static_cast<SOCKET>(handle), data, static_cast<int>(size), 0);
+    return sent == SOCKET_ERROR ? ::WSAGetLastError() : 0;
+}
+
+bool UdpTransmitSocket::isStaleConnection(int error) {
+    return error == WSAENETUNREACH || error == WSAEADDRNOTAVAIL || error == WSAEINVAL;
+}
+
+std::string UdpTransmitSocket::describe(int error) {
+    // The system's own text, in the user's language, without its line end.
+    char text[256] = {};
+    const DWORD length = ::FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                                          static_cast<DWORD>(error), 0, text, sizeof text, nullptr);
+    std::string reason(text, length);
+    while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r' || reason.back() == ' ')) {
+        reason.pop_back();
     }
+    return reason.empty() ? "Winsock error " + std::to_string(error) : reason;
 }
 
 }  // namespace ofxOsc
