@@ -14,7 +14,7 @@ std::filesystem::path defaultRoot() {
     }
     std::error_code error;
     const std::filesystem::path used = std::filesystem::absolute("data", error);
-    ofLogError("ofDataPath", "cannot find the executable's folder; reading data from \"" +
+    ofLogError("ofDataPath", "cannot find the executable's folder; using \"" +
                                  ofLogEscape((error ? std::filesystem::path("data") : used).u8string()) +
                                  "\" in the working directory");
     return "data";

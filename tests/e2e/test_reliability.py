@@ -3,6 +3,7 @@ import os
 import random
 import re
 import subprocess
+import sys
 import tempfile
 import time
 import unittest
@@ -60,8 +61,10 @@ class SendErrors(ProgramTestCase):
     def test_the_press_after_a_hard_icmp_error_still_arrives(self):
         # The system reports the error left by one datagram on the next send,
         # and drops that next datagram unless it is sent again.
-        for name, fault in (("port unreachable", nothing_listening), ("administratively prohibited",
-                                                                     firewall_rejecting)):
+        # A press while the rule stands is rejected before it leaves, and said.
+        rejected = '[ error ] ofxOscSender: sendMessage(): "/START" not sent: No route to host\n'
+        for name, fault, said in (("port unreachable", nothing_listening, ""),
+                                  ("administratively prohibited", firewall_rejecting, rejected)):
             with self.subTest(name):
                 probe = Receiver()  # a free port, then left unbound
                 port = probe.port
@@ -77,10 +80,50 @@ class SendErrors(ProgramTestCase):
                 self.assertEqual(recorder.receive(), STOP)
                 self.assertIsNone(recorder.receive(0.3), "sent once more only when the first send failed")
                 program.wait_picture(disk_absent)
-                self.assertEqual(program.stderr(), LOADED)
+                self.assertEqual(program.stderr(), LOADED + said)
                 self.assertEqual(program.stdout(), "")
                 program.key("Escape")
                 self.assertEqual(program.wait_exit(), 0)
+
+
+def firewall_dropping(test, port):
+    """A rule that drops the datagrams at this machine's output: EPERM on every send."""
+    recorder = test.receiver(port)
+    nft("add table ip takecaller")
+    nft("add chain ip takecaller out { type filter hook output priority 0 ; }")
+    nft("add rule ip takecaller out udp dport %d drop" % port)
+    test.addCleanup(nft, "delete table ip takecaller", check=False)
+    return lambda: recorder
+
+
+class UnsentPresses(ProgramTestCase):
+    def test_a_press_the_system_does_not_send_is_said_and_one_sent_on_its_retry_is_not(self):
+        not_sent = '[ error ] ofxOscSender: sendMessage(): "%s" not sent: Operation not permitted\n'
+        cases = [
+            ("a firewall dropping the datagrams", firewall_dropping, not_sent % "/START" + not_sent % "/STOP"),
+            # The second press meets the first one's "port unreachable", and is sent on its retry.
+            ("nothing listening, then a recorder", nothing_listening, ""),
+        ]
+        for name, fault, said in cases:
+            with self.subTest(name):
+                probe = Receiver()  # a free port, then left unbound
+                port = probe.port
+                probe.close()
+                lift = fault(self, port)
+                program = self.start(configuration_text=configuration("127.0.0.1", port))
+                program.wait_viewable()
+                program.click(1)
+                program.wait_picture(disk_drawn)
+                time.sleep(0.2)  # lets an ICMP answer come back
+                lift()
+                program.click(1)
+                program.wait_picture(disk_absent)
+                time.sleep(0.2)
+                self.assertEqual(program.stderr(), LOADED + said)
+                self.assertEqual(program.stdout(), "")
+                program.key("Escape")
+                self.assertEqual(program.wait_exit(), 0)
+                nft("delete table ip takecaller", check=False)
 
 
 class HostileStart(ProgramTestCase):
@@ -119,6 +162,55 @@ class HostileStart(ProgramTestCase):
                                    'sending to 0.0.0.0')
         program.click(1)
         program.wait_picture(disk_drawn)
+
+
+    def test_a_log_reader_that_has_gone_ends_nothing(self):
+        # Output and error on a pipe whose reader has gone; no socket (no
+        # route), so every press writes a line to it.
+        dead_pipe = ("import os, signal, sys; signal.signal(signal.SIGPIPE, signal.SIG_DFL); "
+                     "r, w = os.pipe(); os.close(r); os.dup2(w, 1); os.dup2(w, 2); os.execv(sys.argv[1], sys.argv[1:])")
+        program = self.start(configuration_text=configuration("198.18.0.9", 9),
+                             prefix=(sys.executable, "-c", dead_pipe))
+        program.wait_viewable()
+        for picture in (disk_drawn, disk_absent, disk_drawn):
+            program.click(1)
+            program.wait_picture(picture)
+        program.key("Escape")
+        self.assertEqual(program.wait_exit(), 0)
+
+    def test_a_small_stack_loads_the_configuration(self):
+        recorder = self.receiver()
+        program = self.start(configuration_text=configuration("127.0.0.1", recorder.port),
+                             prefix=("sh", "-c", 'ulimit -s 72 && exec "$0" "$@"'),
+                             environment=dict(os.environ, DISPLAY=self.xvfb.name, GALLIUM_DRIVER="softpipe"))
+        program.wait_viewable()
+        self.assertEqual(program.stderr(), LOADED)
+        program.click(1)
+        self.assertEqual(recorder.receive(), START)
+        program.key("Escape")
+        self.assertEqual(program.wait_exit(), 0)
+
+    def test_no_executable_folder_is_said_with_the_folder_used(self):
+        # Without /proc the executable's folder cannot be found.
+        program = self.start(configuration_text=configuration("127.0.0.1", 9), prefix=(
+            "unshare", "--mount", "sh", "-c", 'mount -t tmpfs none /proc && exec "$@"', "sh"))
+        program.wait_viewable()
+        self.assertEqual(program.stderr(), '[ error ] ofDataPath: cannot find the executable\'s folder; using '
+                                           '"%s/data" in the working directory\n' % program.working_directory)
+        self.assertEqual(program.stdout(), NOT_LOADED + UNRESOLVED_EMPTY_HOST)
+
+    def test_a_host_not_found_names_its_likely_mistake(self):
+        for host, mistake in ((" 127.0.0.2", "it has white space around it"),
+                              ("127.0.0.1:23000", "it has a port in it; the port goes in <port>"),
+                              ("::1", "it is an IPv6 address; only IPv4 is supported"),
+                              ("recorder.", "it ends with a dot, so only a name server can answer for it")):
+            with self.subTest(host):
+                program = self.start(configuration_text=configuration(host, 9))
+                program.wait_viewable()
+                self.assertEqual(program.stdout(), '[warning] ofxOscSender: setup(): host "%s" not found (%s), '
+                                 'sending to 0.0.0.0\n' % (host, mistake))
+                program.key("Escape")
+                self.assertEqual(program.wait_exit(), 0)
 
 
 def hostile_cases():
