@@ -92,6 +92,7 @@ void ofxOscSender::encodeAndSend(char* buffer, std::size_t capacity, const ofxOs
     const std::string reason = socket->send(packet.Data(), packet.Size());
     if (!reason.empty()) {
         // The window has toggled; the user must learn the recorders did not.
-        ofLogError(moduleName, "sendMessage(): \"" + ofLogEscape(message.getAddress()) + "\" not sent: " + reason);
+        ofLogError(moduleName,
+                   "sendMessage(): \"" + ofLogEscape(message.getAddress()) + "\" not sent: " + reason);
     }
 }

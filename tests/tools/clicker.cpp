@@ -69,9 +69,10 @@ int latency(const xdo_t* xdo, const std::vector<Target>& targets, int count) {
             const auto received = std::chrono::steady_clock::now();
             xdo_mouse_up(xdo, CURRENTWINDOW, 1);
             XSync(xdo->xdpy, False);
-            std::printf("%zu %lld\n", t,
-                        static_cast<long long>(
-                            std::chrono::duration_cast<std::chrono::microseconds>(received - clicked).count()));
+            std::printf(
+                "%zu %lld\n", t,
+                static_cast<long long>(
+                    std::chrono::duration_cast<std::chrono::microseconds>(received - clicked).count()));
         }
     }
     return 0;
