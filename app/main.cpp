@@ -2,6 +2,7 @@
 #include "ofApp.h"
 #include "ofAppRunner.h"
 #include "standardStreams.h"
+#include "startFailure.h"
 #include "windowIcon.h"
 
 int main() {
@@ -9,6 +10,7 @@ int main() {
     // No window means nothing to control: say so (the framework has logged
     // why) rather than run without one.
     if (!ofSetupOpenGL(1024, 768, OF_WINDOW)) {
+        showStartFailure(ofGetWindowFailure());
         return 1;
     }
     setWindowIcon();

@@ -16,11 +16,15 @@ void rememberGlfwError(int /*code*/, const char* description) {
 }
 
 // The reason GLFW gave, on a line of its own under the failure's line.
-void logGlfwFailure(const std::string& message) {
+// Returns the same lines, without the log's prefixes.
+std::string logGlfwFailure(const std::string& message) {
     ofLogError(moduleName, message);
-    if (!lastGlfwError.empty()) {
-        ofLogError(moduleName, "GLFW: " + ofLogEscape(lastGlfwError));
+    if (lastGlfwError.empty()) {
+        return message;
     }
+    const std::string reason = "GLFW: " + ofLogEscape(lastGlfwError);
+    ofLogError(moduleName, reason);
+    return message + "\n" + reason;
 }
 
 int glfwBool(bool value) { return value ? GLFW_TRUE : GLFW_FALSE; }
@@ -31,7 +35,7 @@ ofAppGLFWWindow::~ofAppGLFWWindow() { close(); }
 bool ofAppGLFWWindow::setup(const ofGLFWWindowSettings& settings) {
     glfwSetErrorCallback(rememberGlfwError);
     if (glfwInit() == GLFW_FALSE) {
-        logGlfwFailure("couldn't init GLFW");
+        failure = logGlfwFailure("couldn't init GLFW");
         return false;
     }
     glfwStarted = true;
@@ -61,7 +65,7 @@ bool ofAppGLFWWindow::setup(const ofGLFWWindowSettings& settings) {
         glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
         window = glfwCreateWindow(settings.width, settings.height, settings.title.c_str(), nullptr, nullptr);
         if (window == nullptr) {
-            logGlfwFailure("couldn't create GLFW window");
+            failure = logGlfwFailure("couldn't create GLFW window");
             close();
             return false;
         }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "ofGLRenderer.h"
@@ -29,6 +30,8 @@ public:
     // Initialises GLFW and creates the window, hidden, with its context made
     // current. Logs the reason and returns false when either fails.
     bool setup(const ofGLFWWindowSettings& settings);
+    // After a failed setup, the reason as logged, a line each; else empty.
+    const std::string& failureReason() const { return failure; }
 
     // Hooks of this application receive the window's events from now on;
     // nullptr stops them.
@@ -67,6 +70,7 @@ private:
     static void onResize(GLFWwindow* window, int width, int height);
 
     GLFWwindow* window = nullptr;
+    std::string failure;
     ofBaseApp* app = nullptr;
     ofGLRenderer glRenderer;
     int buttonsHeld = 0;

@@ -25,15 +25,23 @@ bool ofSetupOpenGL(int width, int height, ofWindowMode /*mode*/) {
     return ofCreateWindow(settings);
 }
 
+namespace {
+std::string windowFailure;
+}
+
+const std::string& ofGetWindowFailure() { return windowFailure; }
+
 bool ofCreateWindow(const ofGLWindowSettings& settings) {
     auto window = std::make_shared<ofAppGLFWWindow>();
     if (!window->setup(ofGLFWWindowSettings(settings))) {
+        windowFailure = window->failureReason();
         return false;
     }
     const GLenum glew = glewInit();
     if (glew != GLEW_OK) {
-        ofLogError("ofAppRunner", std::string("couldn't init GLEW: ") +
-                                      reinterpret_cast<const char*>(glewGetErrorString(glew)));
+        windowFailure =
+            std::string("couldn't init GLEW: ") + reinterpret_cast<const char*>(glewGetErrorString(glew));
+        ofLogError("ofAppRunner", windowFailure);
         return false;
     }
     ofGetMainLoop().addWindow(std::move(window));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "ofWindowSettings.h"
 
@@ -14,6 +15,9 @@ class ofMainLoop;
 // there is no window to run with. (OF_WINDOW is the only mode there is.)
 bool ofSetupOpenGL(int width, int height, ofWindowMode mode);
 bool ofCreateWindow(const ofGLWindowSettings& settings);
+// After either returned false: why, as logged (a line each, without the
+// log's prefixes), for a caller that must also show it elsewhere.
+const std::string& ofGetWindowFailure();
 
 // Takes ownership of the application, runs it until its loop ends, deletes
 // it and shuts the framework down.

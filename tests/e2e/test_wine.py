@@ -214,6 +214,30 @@ class Console(WineProgramTestCase):
         wine("taskkill", "/f", "/im", "cmd.exe")
 
 
+class StartFailure(WineProgramTestCase):
+    def test_no_window_is_said_in_a_message_box_and_ends_with_status_one(self):
+        # Mesa offering OpenGL 1.0 only: the window comes, GLEW refuses it.
+        # Wine traces each message box's text on standard error.
+        reason = "couldn't init GLEW: GL 1.1 and up are not supported"
+        program = self.start_exe(configuration_text=None, environment=dict(
+            os.environ, DISPLAY=self.xvfb.name, MESA_GL_VERSION_OVERRIDE="1.0", WINEDEBUG="-all,trace+msgbox"))
+        display = self.xvfb.display
+
+        def message_box():
+            shown = [window for window, title, viewable in top_level_windows(display, "takecaller.exe")
+                     if title == "takecaller" and viewable]
+            return shown and shown[0]
+        program.window = wait_until(message_box, WAIT, what="the message box")
+        self.assertIn('MSGBOX_OnInit L"takecaller cannot open its window:\\n\\n%s"' % reason, program.stderr())
+        self.assertIsNone(program.process.poll(), "the program waits for the user")
+        geometry = program.window.get_geometry()
+        self.assertLess(geometry.width * geometry.height, 200 * 200, "a message box, not the program's window")
+        # Its one button, OK, centred at the bottom.
+        program.click(1, x=geometry.width // 2, y=geometry.height - 21)
+        self.assertEqual(program.wait_exit(timeout=WAIT), 1)
+        self.assertIn("[ error ] ofAppRunner: %s\r\n" % reason, program.stderr())
+
+
 class Resources(unittest.TestCase):
     def test_icon_manifest_subsystem_and_imports(self):
         image = pefile.PE(EXECUTABLE)
