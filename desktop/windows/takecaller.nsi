@@ -1,6 +1,9 @@
 ; The Windows installer: per user, into %LOCALAPPDATA%\Programs\takecaller,
 ; so data\configuration.xml stays editable without administrator rights.
 ; A Start-menu shortcut and an uninstaller; /S installs and uninstalls silently.
+; A reinstall goes where the last install went. Neither the installer nor the
+; uninstaller touches anything while takecaller.exe runs from that folder:
+; interactively they ask for it to be closed, silently they exit with 2.
 ;
 ;   makensis -DVERSION=1.0.0 -DFILES=FOLDER -DICON=takecaller.ico -DLAYOUT=layout.nsh -DOUTPUT=SETUP.exe takecaller.nsi
 ; FOLDER holds the program's files; layout.nsh (written by cmake/Windows.cmake)
@@ -17,6 +20,7 @@ RequestExecutionLevel user
 Name "${PRODUCT} ${VERSION}"
 OutFile "${OUTPUT}"
 InstallDir "$LOCALAPPDATA\Programs\${PRODUCT}"
+InstallDirRegKey HKCU "${UNINSTALL_KEY}" "InstallLocation"
 Icon "${ICON}"
 UninstallIcon "${ICON}"
 ShowInstDetails show
@@ -24,7 +28,49 @@ ShowInstDetails show
 ; alone. Installed files take the time of installation.
 SetDateSave off
 
+!include "LogicLib.nsh"
 !include "${LAYOUT}"
+
+; A running program's file cannot be opened for writing: that is how a
+; program running from the folder shows, with no plug-in. Interactively the
+; user is asked to close it and retry (Cancel quits); silently the
+; installer quits at once with status 2. Nothing has been changed either way.
+!macro REFUSE_WHILE_RUNNING
+    ${Do}
+        ${IfNot} ${FileExists} "$INSTDIR\takecaller.exe"
+            ${Break}
+        ${EndIf}
+        ClearErrors
+        FileOpen $0 "$INSTDIR\takecaller.exe" a
+        ${IfNot} ${Errors}
+            FileClose $0
+            ${Break}
+        ${EndIf}
+        ${If} ${Silent}
+            SetErrorLevel 2
+            Quit
+        ${EndIf}
+        ${If} ${Cmd} `MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "${PRODUCT} is running from $INSTDIR.$\r$\n$\r$\nClose it, then choose Retry." IDCANCEL`
+            SetErrorLevel 2
+            Quit
+        ${EndIf}
+    ${Loop}
+!macroend
+
+Function .onInit
+    ; Silent: no page follows, so the folder is final here.
+    ${If} ${Silent}
+        !insertmacro REFUSE_WHILE_RUNNING
+    ${EndIf}
+FunctionEnd
+
+Function checkFolder
+    !insertmacro REFUSE_WHILE_RUNNING
+FunctionEnd
+
+Function un.onInit
+    !insertmacro REFUSE_WHILE_RUNNING
+FunctionEnd
 
 VIProductVersion "${VERSION}.0"
 VIAddVersionKey "ProductName" "${PRODUCT}"
@@ -32,14 +78,21 @@ VIAddVersionKey "FileDescription" "${PRODUCT} ${VERSION} installer"
 VIAddVersionKey "FileVersion" "${VERSION}"
 VIAddVersionKey "LegalCopyright" "Copyright (c) 2026 the takecaller developers, MIT licence"
 
-Page directory
+Page directory "" "" checkFolder
 Page instfiles
 UninstPage uninstConfirm
 UninstPage instfiles
 
 Section "${PRODUCT}"
     ; An edited configuration survives a reinstall or an upgrade.
+    ClearErrors
     !insertmacro INSTALL_FILES
+    ${If} ${Errors}
+        ; A file could not be written (started meanwhile, say): never a success.
+        DetailPrint "Some files of ${PRODUCT} could not be written in $INSTDIR."
+        SetErrorLevel 3
+        Abort
+    ${EndIf}
 
     CreateShortcut "$SMPROGRAMS\${PRODUCT}.lnk" "$INSTDIR\takecaller.exe"
     WriteUninstaller "$INSTDIR\uninstall.exe"
@@ -50,6 +103,9 @@ Section "${PRODUCT}"
     WriteRegStr HKCU "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
     WriteRegStr HKCU "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\uninstall.exe"'
     WriteRegStr HKCU "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S'
+    ; The installed files' size, in KiB, as Windows' list of programs shows it.
+    SectionGetSize 0 $0
+    WriteRegDWORD HKCU "${UNINSTALL_KEY}" "EstimatedSize" $0
     WriteRegDWORD HKCU "${UNINSTALL_KEY}" "NoModify" 1
     WriteRegDWORD HKCU "${UNINSTALL_KEY}" "NoRepair" 1
 SectionEnd

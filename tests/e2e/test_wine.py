@@ -318,5 +318,89 @@ class Packages(WineProgramTestCase):
         self.assertFalse(os.path.exists(shortcut))
 
 
+UNINSTALL_KEY = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\takecaller"
+
+
+def registry_value(name):
+    """A value of the uninstall entry as reg prints it (for a DWORD, its hex), or None."""
+    result = wine("reg", "query", UNINSTALL_KEY, "/v", name)
+    for line in result.stdout.decode("latin-1").splitlines():
+        parts = line.split()
+        if len(parts) >= 3 and parts[0] == name:
+            return " ".join(parts[2:])
+    return None
+
+
+def unix_path(windows_path):
+    """C:\\a\\b in the Wine prefix."""
+    drive, rest = windows_path.split(":", 1)
+    assert drive.upper() == "C"
+    return os.path.join(WINE_PREFIX, "drive_c", *rest.strip("\\").split("\\"))
+
+
+class Installer(WineProgramTestCase):
+    """Where a reinstall goes, and what the installer and the uninstaller do while the program runs."""
+
+    def install(self, folder):
+        """Installs silently into the Windows folder given; returns its path here."""
+        installer = os.path.join(BUILD, PACKAGE + "-setup.exe")
+        self.assertEqual(wine(installer, "/S", "/D=" + folder).returncode, 0)
+        home = unix_path(folder)
+        self.addCleanup(self.uninstall, home)
+        wait_until(lambda: os.path.exists(os.path.join(home, "uninstall.exe")), WAIT, what="the installation")
+        return home
+
+    def uninstall(self, home):
+        uninstaller = os.path.join(home, "uninstall.exe")
+        if os.path.exists(uninstaller):
+            wine(uninstaller, "/S")
+            # It runs a copy of itself and returns at once.
+            wait_until(lambda: not os.path.exists(home), WAIT, what="the uninstallation")
+
+    def test_a_reinstall_goes_where_the_last_install_went(self):
+        home = self.install(r"C:\Tools\takecaller")
+        edited = configuration("127.0.0.1", 9000)
+        with open(os.path.join(home, "data", "configuration.xml"), "w") as file:
+            file.write(edited)
+        self.assertEqual(registry_value("InstallLocation"), r"C:\Tools\takecaller")
+        # The installed files' size in KiB, within a rounding of each file's.
+        size = sum(os.path.getsize(os.path.join(home, member)) for member in LAYOUT)
+        estimated = int(registry_value("EstimatedSize"), 16)
+        self.assertLessEqual(abs(estimated - size / 1024), len(LAYOUT))
+
+        installer = os.path.join(BUILD, PACKAGE + "-setup.exe")
+        self.assertEqual(wine(installer, "/S").returncode, 0)
+        self.assertEqual(registry_value("InstallLocation"), r"C:\Tools\takecaller")
+        default = unix_path(r"C:\users\%s\AppData\Local\Programs\takecaller" % os.environ.get("USER", "root"))
+        self.assertFalse(os.path.exists(default), "no second copy in the default folder")
+        with open(os.path.join(home, "data", "configuration.xml")) as file:
+            self.assertEqual(file.read(), edited, "the edited configuration is the one in use")
+
+    def test_nothing_changes_while_the_program_runs_from_the_folder(self):
+        home = self.install(r"C:\Tools\running")
+        readme = os.path.join(home, "README.txt")
+        with open(readme, "w") as file:
+            file.write("marker: an install would overwrite this\r\n")
+        program = Program(self.xvfb, executable=os.path.join(home, "takecaller.exe"))
+        self.addCleanup(program.close)
+        program.wait_viewable(timeout=WAIT)
+
+        installer = os.path.join(BUILD, PACKAGE + "-setup.exe")
+        self.assertEqual(wine(installer, "/S", r"/D=C:\Tools\running").returncode, 2, "the install refused")
+        # In place (_?=), so that its status is the caller's to see.
+        uninstaller = os.path.join(home, "uninstall.exe")
+        self.assertEqual(wine(uninstaller, "/S", r"_?=C:\Tools\running").returncode, 2, "the uninstall refused")
+        with open(readme) as file:
+            self.assertIn("marker", file.read())
+        for member in LAYOUT:
+            self.assertTrue(os.path.isfile(os.path.join(home, member)), member)
+        self.assertEqual(registry_value("InstallLocation"), r"C:\Tools\running")
+
+        program.key("Escape")
+        self.assertEqual(program.wait_exit(timeout=WAIT), 0)
+        self.assertEqual(wine(installer, "/S", r"/D=C:\Tools\running").returncode, 0, "once closed, it installs")
+        with open(readme) as file:
+            self.assertNotIn("marker", file.read())
+
 if __name__ == "__main__":
     unittest.main()
