@@ -9,6 +9,7 @@
 
 #include "ofDataPath.h"
 #include "ofLog.h"
+#include "ofOpenRegularFile.h"
 
 namespace {
 const char* const moduleName = "ofxXmlSettings";
@@ -109,16 +110,8 @@ ofxXmlSettings::ofxXmlSettings() = default;
 bool ofxXmlSettings::loadFile(const std::string& name) {
     path.clear();
     document = TiXmlDocument();
-    const std::filesystem::path fileName = std::filesystem::u8path(ofToDataPath(name));
-
-    // Only a regular file is opened: a directory or a FIFO by that name would
-    // make the loader misjudge the size or wait forever.
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(fileName, error)) {
-        return false;
-    }
-    std::ifstream file(fileName, std::ios::binary);
-    if (!file) {
+    std::ifstream file;
+    if (!ofOpenRegularFile(ofToDataPath(name), file)) {
         return false;
     }
     std::string bytes;

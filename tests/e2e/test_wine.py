@@ -11,6 +11,7 @@ import tempfile
 import time
 import unittest
 import zipfile
+from xml.etree import ElementTree
 
 import pefile
 from Xlib import X
@@ -143,6 +144,16 @@ class WindowsProgram(WineProgramTestCase):
         self.assertEqual(program.stderr(), LOADED, "the data folder beside it was found")
         self.assertPresses(program, recorder, (1, 1))
 
+    def test_a_folder_path_of_250_characters(self):
+        # "Z:\tmp\takecaller-e2e-XXXXXXXX\" is 31 characters; the configuration's path passes 260.
+        recorder = self.receiver()
+        program = self.start_exe(configuration_text=configuration("127.0.0.1", recorder.port),
+                                 folder_name="takecaller " + "x" * 208)
+        self.assertEqual(len("Z:" + program.folder.replace("/", "\\")), 250)
+        program.wait_viewable(timeout=WAIT)
+        self.assertEqual(program.stderr(), LOADED, "the data folder beside it was found")
+        self.assertPresses(program, recorder, (1, 1))
+
     def test_recorder_that_comes_up_late_gets_the_next_press(self):
         probe = Receiver()  # a free port, then left unbound
         port = probe.port
@@ -264,6 +275,16 @@ class Resources(unittest.TestCase):
         struct = manifest_entry.directory.entries[0].data.struct
         manifest = image.get_data(struct.OffsetToData, struct.Size).decode()
         self.assertIn('requestedExecutionLevel level="asInvoker"', manifest)
+        # Windows scales the window as it scales any program that is not DPI
+        # aware, whatever GLFW asks at run time; and long paths open. (Wine 8
+        # scales no window, so this is read from the manifest.)
+        settings = ElementTree.fromstring(manifest).find("{urn:schemas-microsoft-com:asm.v3}application/"
+                                                         "{urn:schemas-microsoft-com:asm.v3}windowsSettings")
+        values = {child.tag.split("}")[1]: (child.tag.split("}")[0][1:], child.text) for child in settings}
+        self.assertEqual(values, {
+            "dpiAware": ("http://schemas.microsoft.com/SMI/2005/WindowsSettings", "false"),
+            "dpiAwareness": ("http://schemas.microsoft.com/SMI/2016/WindowsSettings", "unaware"),
+            "longPathAware": ("http://schemas.microsoft.com/SMI/2016/WindowsSettings", "true")})
         self.assertIn(pefile.RESOURCE_TYPE["RT_VERSION"], resources)
 
 
