@@ -48,7 +48,8 @@ add_custom_command(
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${staging}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${staging}/data
   COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:takecaller> ${staging}/takecaller.exe
-  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/data/configuration.xml ${staging}/data/configuration.xml
+  COMMAND ${CMAKE_COMMAND} -DINPUT=${CMAKE_SOURCE_DIR}/data/configuration.xml
+          -DOUTPUT=${staging}/data/configuration.xml -P ${CMAKE_SOURCE_DIR}/cmake/crlf.cmake
   COMMAND ${CMAKE_COMMAND} -DINPUT=${CMAKE_SOURCE_DIR}/README.md -DOUTPUT=${staging}/README.txt
           -P ${CMAKE_SOURCE_DIR}/cmake/crlf.cmake
   COMMAND ${CMAKE_COMMAND} -DINPUT=${CMAKE_SOURCE_DIR}/LICENSE -DOUTPUT=${staging}/LICENSE.txt

@@ -126,6 +126,12 @@ bool ofxXmlSettings::loadFile(const std::string& name) {
     if (bytes.empty()) {
         return false;
     }
+    // What Notepad saves as "Unicode" or "Unicode big endian": the reader
+    // takes UTF-8 only, and without a word the user could not tell why.
+    if (bytes.rfind("\xFF\xFE", 0) == 0 || bytes.rfind("\xFE\xFF", 0) == 0) {
+        ofLogError(moduleName, "loadFile(): \"" + ofLogEscape(name) + "\" is UTF-16; save it as UTF-8");
+        return false;
+    }
     prepareAsTinyXmlLoaderDoes(bytes);
     document.Parse(bytes.c_str());
     return !document.Error();

@@ -30,11 +30,12 @@ void warnAboutLookup(const std::string& host, bool found, std::uint32_t address,
                                      " s (a dotted address needs no lookup)");
     }
     if (!found) {
-        // Still connected, as 0.0.0.0 (this machine), but the user learns why
-        // the recorders hear nothing.
+        // Still connected, as 0.0.0.0 (this machine on Linux, nowhere on
+        // Windows), but the user learns why the recorders hear nothing.
         const std::string mistake = ofxOsc::likelyHostMistake(host);
         ofLogWarning(moduleName, "setup(): host " + quoted + " not found" +
-                                     (mistake.empty() ? "" : " (" + mistake + ")") + ", sending to 0.0.0.0");
+                                     (mistake.empty() ? "" : " (" + mistake + ")") + ", sending to 0.0.0.0" +
+                                     ofxOsc::zeroAddressCaveat);
         return;
     }
     // The lookup reads "010" as octal 8 and "127.1" as 127.0.0.1.
@@ -43,10 +44,13 @@ void warnAboutLookup(const std::string& host, bool found, std::uint32_t address,
         ofLogWarning(moduleName, "setup(): host " + quoted + " is read as " + dotted);
     }
     if (address == ofxOsc::anyAddress) {
+        const std::string outcome = *ofxOsc::zeroAddressCaveat == '\0'
+                                        ? ": the commands go to this machine only"
+                                        : ofxOsc::zeroAddressCaveat;
         ofLogWarning(moduleName, "setup(): the limited broadcast address 255.255.255.255 (host " + quoted +
-                                     ") is sent to 0.0.0.0: the commands go to this machine only; use the "
-                                     "network's own broadcast address (its host part all ones) to reach "
-                                     "the recorders");
+                                     ") is sent to 0.0.0.0" + outcome +
+                                     "; use the network's own broadcast address (its host part all ones) to "
+                                     "reach the recorders");
     }
 }
 }  // namespace

@@ -20,4 +20,9 @@ public:
 // system gives none.
 bool lookUpHostAddress(const std::string& host, std::uint32_t& address);
 
+// What a socket connected to 0.0.0.0 does with the commands on this system,
+// for the warnings that name that address: empty where it is this machine
+// (Linux), else a few words to follow the address (Windows sends nothing).
+extern const char* const zeroAddressCaveat;
+
 }  // namespace ofxOsc

@@ -154,6 +154,24 @@ class WindowsProgram(WineProgramTestCase):
         self.assertEqual(program.stderr(), LOADED, "the data folder beside it was found")
         self.assertPresses(program, recorder, (1, 1))
 
+    def test_lines_that_say_what_windows_does(self):
+        text = '<takecaller><ip value="127.0.0.1"/><port value="9"/></takecaller>\r\n'
+        cases = [
+            ("saved by Notepad as Unicode", b"\xff\xfe" + text.encode("utf-16-le"), NOT_LOADED,
+             '[ error ] ofxXmlSettings: loadFile(): "configuration.xml" is UTF-16; save it as UTF-8\r\n'),
+            ("a host not found", configuration("300.1.1.1", 9),
+             '[warning] ofxOscSender: setup(): host "300.1.1.1" not found, sending to 0.0.0.0 (Windows sends '
+             'nothing there: the commands go nowhere)\r\n', LOADED),
+        ]
+        for name, content, stdout, stderr in cases:
+            with self.subTest(name):
+                program = self.start_exe(configuration_text=content)
+                program.wait_viewable(timeout=WAIT)
+                self.assertEqual(program.stdout(), stdout)
+                self.assertEqual(program.stderr(), stderr)
+                program.key("Escape")
+                self.assertEqual(program.wait_exit(timeout=WAIT), 0)
+
     def test_recorder_that_comes_up_late_gets_the_next_press(self):
         probe = Receiver()  # a free port, then left unbound
         port = probe.port
@@ -311,14 +329,26 @@ class Packages(WineProgramTestCase):
         with zipfile.ZipFile(os.path.join(BUILD, PACKAGE + ".zip")) as archive:
             self.assertEqual(archive.namelist(), ["%s/%s" % (PACKAGE, member) for member in LAYOUT])
             archive.extractall(folder)
-        for member in LAYOUT:
-            if member.endswith(".txt"):
-                with open(os.path.join(folder, PACKAGE, member), "rb") as file:
-                    text = file.read()
-                self.assertEqual(text.count(b"\n"), text.count(b"\r\n"), "%s has Windows line ends" % member)
+        self.assertWindowsLineEnds(os.path.join(folder, PACKAGE))
         executable = os.path.join(folder, PACKAGE, "takecaller.exe")
         os.chmod(executable, 0o755)
+        # The shipped configuration, as it stands, loads.
+        program = Program(self.xvfb, executable=executable)
+        self.addCleanup(program.close)
+        program.wait_viewable(timeout=WAIT)
+        self.assertEqual(program.stderr(), LOADED)
+        program.key("Escape")
+        self.assertEqual(program.wait_exit(timeout=WAIT), 0)
         self.assertRunsAndSends(executable)
+
+    def assertWindowsLineEnds(self, home):
+        """Each text file of the layout under home ends its lines with CR LF, as Notepad needs."""
+        for member in LAYOUT:
+            if member.endswith((".txt", ".xml")):
+                with open(os.path.join(home, member), "rb") as file:
+                    text = file.read()
+                self.assertGreater(text.count(b"\r\n"), 0, member)
+                self.assertEqual(text.count(b"\n"), text.count(b"\r\n"), "%s has Windows line ends" % member)
 
     def test_installer_installs_per_user_and_uninstalls(self):
         installer = os.path.join(BUILD, PACKAGE + "-setup.exe")
@@ -331,6 +361,7 @@ class Packages(WineProgramTestCase):
         self.assertTrue(os.path.exists(shortcut))
         for member in LAYOUT:
             self.assertTrue(os.path.isfile(os.path.join(home, member)), member)
+        self.assertWindowsLineEnds(home)
         self.assertRunsAndSends(os.path.join(home, "takecaller.exe"))
 
         self.assertEqual(wine(os.path.join(home, "uninstall.exe"), "/S").returncode, 0)

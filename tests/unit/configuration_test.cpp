@@ -250,6 +250,32 @@ TEST_F(ConfigurationTest, FilesLargerThan64MiBAreRefusedFromTheirSize) {
     }
 }
 
+TEST_F(ConfigurationTest, UtfSixteenFilesAreNamedAndNotLoaded) {
+    const std::string ascii = "<takecaller><ip value=\"127.0.0.1\"/><port value=\"9\"/></takecaller>\r\n";
+    std::string littleEndian = "\xFF\xFE";
+    std::string bigEndian = "\xFE\xFF";
+    for (const char c : ascii) {
+        littleEndian += std::string{c, '\0'};
+        bigEndian += std::string{'\0', c};
+    }
+    const std::string named =
+        "[ error ] ofxXmlSettings: loadFile(): \"configuration.xml\" is UTF-16; save it as UTF-8\n";
+    const struct {
+        const char* what;
+        std::string text;
+        Outcome expected;
+    } cases[] = {
+        {"UTF-16 LE with its mark (Notepad's \"Unicode\")", littleEndian, {"", -1, notLoaded, named}},
+        {"UTF-16 BE with its mark (\"Unicode big endian\")", bigEndian, {"", -1, notLoaded, named}},
+        {"UTF-8 with its mark", "\xEF\xBB\xBF" + ascii, {"127.0.0.1", 9, "", loaded}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeConfiguration(c.text);
+        expectOutcome(readNow(), c.expected);
+    }
+}
+
 TEST_F(ConfigurationTest, HostIsTakenAsTextUntrimmed) {
     writeConfiguration("<takecaller><ip value=\" studio b \"/></takecaller>");
     expectOutcome(readNow(), {" studio b ", 23000, "", loaded});

@@ -7,6 +7,9 @@
 
 namespace ofxOsc {
 
+// Linux delivers a datagram to 0.0.0.0 to this machine.
+const char* const zeroAddressCaveat = "";
+
 // POSIX sockets need no start-up.
 NetworkInitializer::NetworkInitializer() = default;
 NetworkInitializer::~NetworkInitializer() = default;

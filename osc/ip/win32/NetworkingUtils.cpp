@@ -7,6 +7,10 @@
 
 namespace ofxOsc {
 
+// Winsock refuses to send to 0.0.0.0 (WSAEADDRNOTAVAIL), and connecting a
+// UDP socket to it disconnects the socket: nothing leaves the machine.
+const char* const zeroAddressCaveat = " (Windows sends nothing there: the commands go nowhere)";
+
 namespace {
 // Winsock is started while anything holds a reference: the host lookup for
 // its duration, each transmit socket for its whole life.
