@@ -18,7 +18,7 @@ from Xlib import X
 
 from harness import (EMULATOR, EXECUTABLE, ICON_SIZES, LOADED as LOADED_LF, NOT_LOADED as NOT_LOADED_LF, START,
                      STOP, Program, ProgramTestCase, Receiver, Xvfb, configuration, disk_absent, disk_drawn,
-                     first_frame, prepare_wine, stop_wine, wait_until)
+                     first_frame, prepare_wine, stop_process, stop_wine, wait_until)
 
 # This build's emulator (Wine) runs every Windows program here.
 BUILD = os.environ.get("TAKECALLER_BUILD", "")
@@ -446,6 +446,24 @@ class Installer(WineProgramTestCase):
             self.assertIn("marker", file.read())
         for member in LAYOUT:
             self.assertTrue(os.path.isfile(os.path.join(home, member)), member)
+        self.assertEqual(registry_value("InstallLocation"), r"C:\Tools\running")
+
+        # Interactively, the user is asked to close it; Cancel leaves all as it was.
+        asked = subprocess.Popen([*EMULATOR, uninstaller, r"_?=C:\Tools\running"], stdin=subprocess.DEVNULL,
+                                 stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                                 env=dict(os.environ, WINEDEBUG="-all,trace+msgbox"))
+        self.addCleanup(stop_process, asked)
+        display = self.xvfb.display
+        box = wait_until(lambda: [window for window, title, viewable in top_level_windows(display, "uninstall.exe")
+                                  if viewable and window.get_geometry().height < 200], WAIT, what="the question")[0]
+        # A click makes it the active window, for the key.
+        position = box.translate_coords(display.screen().root, 0, 0)
+        self.xvfb.xdotool("mousemove", 20 - position.x, 20 - position.y, "click", 1, "key", "Escape")
+        self.assertEqual(asked.wait(timeout=WAIT), 2)
+        # Wine's trace doubles each backslash of the text.
+        self.assertIn(r"takecaller is running from C:\\Tools\\running.\r\n\r\nClose it, then choose Retry.",
+                      asked.stderr.read().decode("latin-1"))
+        self.assertTrue(os.path.isfile(os.path.join(home, "takecaller.exe")))
         self.assertEqual(registry_value("InstallLocation"), r"C:\Tools\running")
 
         program.key("Escape")
