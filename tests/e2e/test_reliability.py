@@ -43,13 +43,19 @@ def nft(*command, check=True):
     subprocess.run(["nft", *command], check=check, timeout=10, capture_output=True)
 
 
-def firewall_rejecting(test, port):
-    """ICMP "administratively prohibited": EHOSTUNREACH on the next send. Lifted by removing the rule."""
+def firewall_rule(test, port, verdict):
+    """A recorder on the port, behind a rule with nft's verdict on this machine's output to it."""
     recorder = test.receiver(port)
     nft("add table ip takecaller")
     nft("add chain ip takecaller out { type filter hook output priority 0 ; }")
-    nft("add rule ip takecaller out udp dport %d reject with icmp type admin-prohibited" % port)
+    nft("add rule ip takecaller out udp dport %d %s" % (port, verdict))
     test.addCleanup(nft, "delete table ip takecaller", check=False)
+    return recorder
+
+
+def firewall_rejecting(test, port):
+    """ICMP "administratively prohibited": EHOSTUNREACH on the send. Lifted by removing the rule."""
+    recorder = firewall_rule(test, port, "reject with icmp type admin-prohibited")
 
     def lift():
         nft("delete table ip takecaller")
@@ -57,14 +63,27 @@ def firewall_rejecting(test, port):
     return lift
 
 
+def firewall_dropping(test, port):
+    """Dropped before it leaves: EPERM on every send. Not lifted."""
+    recorder = firewall_rule(test, port, "drop")
+    return lambda: recorder
+
+
 class SendErrors(ProgramTestCase):
-    def test_the_press_after_a_hard_icmp_error_still_arrives(self):
+    def test_a_press_after_a_send_error_arrives_or_is_said(self):
         # The system reports the error left by one datagram on the next send,
-        # and drops that next datagram unless it is sent again.
-        # A press while the rule stands is rejected before it leaves, and said.
-        rejected = '[ error ] ofxOscSender: sendMessage(): "/START" not sent: No route to host\n'
-        for name, fault, said in (("port unreachable", nothing_listening, ""),
-                                  ("administratively prohibited", firewall_rejecting, rejected)):
+        # and drops that next datagram unless it is sent again. A press the
+        # system will not send at all is said, one line each.
+        def not_sent(address, reason):
+            return '[ error ] ofxOscSender: sendMessage(): "%s" not sent: %s\n' % (address, reason)
+        cases = (
+            ("port unreachable", nothing_listening, STOP, ""),
+            # Rejected before it leaves while the rule stands.
+            ("administratively prohibited", firewall_rejecting, STOP, not_sent("/START", "No route to host")),
+            ("dropped by a firewall", firewall_dropping, None,
+             not_sent("/START", "Operation not permitted") + not_sent("/STOP", "Operation not permitted")),
+        )
+        for name, fault, arrives, said in cases:
             with self.subTest(name):
                 probe = Receiver()  # a free port, then left unbound
                 port = probe.port
@@ -77,48 +96,9 @@ class SendErrors(ProgramTestCase):
                 time.sleep(0.2)  # lets the ICMP answer come back
                 recorder = lift()
                 program.click(1)
-                self.assertEqual(recorder.receive(), STOP)
+                self.assertEqual(recorder.receive(2 if arrives else 0.3), arrives)
                 self.assertIsNone(recorder.receive(0.3), "sent once more only when the first send failed")
                 program.wait_picture(disk_absent)
-                self.assertEqual(program.stderr(), LOADED + said)
-                self.assertEqual(program.stdout(), "")
-                program.key("Escape")
-                self.assertEqual(program.wait_exit(), 0)
-
-
-def firewall_dropping(test, port):
-    """A rule that drops the datagrams at this machine's output: EPERM on every send."""
-    recorder = test.receiver(port)
-    nft("add table ip takecaller")
-    nft("add chain ip takecaller out { type filter hook output priority 0 ; }")
-    nft("add rule ip takecaller out udp dport %d drop" % port)
-    test.addCleanup(nft, "delete table ip takecaller", check=False)
-    return lambda: recorder
-
-
-class UnsentPresses(ProgramTestCase):
-    def test_a_press_the_system_does_not_send_is_said_and_one_sent_on_its_retry_is_not(self):
-        not_sent = '[ error ] ofxOscSender: sendMessage(): "%s" not sent: Operation not permitted\n'
-        cases = [
-            ("a firewall dropping the datagrams", firewall_dropping, not_sent % "/START" + not_sent % "/STOP"),
-            # The second press meets the first one's "port unreachable", and is sent on its retry.
-            ("nothing listening, then a recorder", nothing_listening, ""),
-        ]
-        for name, fault, said in cases:
-            with self.subTest(name):
-                probe = Receiver()  # a free port, then left unbound
-                port = probe.port
-                probe.close()
-                lift = fault(self, port)
-                program = self.start(configuration_text=configuration("127.0.0.1", port))
-                program.wait_viewable()
-                program.click(1)
-                program.wait_picture(disk_drawn)
-                time.sleep(0.2)  # lets an ICMP answer come back
-                lift()
-                program.click(1)
-                program.wait_picture(disk_absent)
-                time.sleep(0.2)
                 self.assertEqual(program.stderr(), LOADED + said)
                 self.assertEqual(program.stdout(), "")
                 program.key("Escape")
