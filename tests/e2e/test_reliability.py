@@ -148,7 +148,7 @@ class HostileStart(ProgramTestCase):
         # Output and error on a pipe whose reader has gone; no socket (no
         # route), so every press writes a line to it.
         dead_pipe = ("import os, signal, sys; signal.signal(signal.SIGPIPE, signal.SIG_DFL); "
-                     "r, w = os.pipe(); os.close(r); os.dup2(w, 1); os.dup2(w, 2); os.execv(sys.argv[1], sys.argv[1:])")
+                     "r, w = os.pipe(); os.close(r); os.dup2(w, 1); os.dup2(w, 2); os.execvp(sys.argv[1], sys.argv[1:])")
         program = self.start(configuration_text=configuration("198.18.0.9", 9),
                              prefix=(sys.executable, "-c", dead_pipe))
         program.wait_viewable()
