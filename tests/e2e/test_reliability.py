@@ -175,8 +175,10 @@ class HostileStart(ProgramTestCase):
         program = self.start(configuration_text=configuration("127.0.0.1", 9), prefix=(
             "unshare", "--mount", "sh", "-c", 'mount -t tmpfs none /proc && exec "$@"', "sh"))
         program.wait_viewable()
-        self.assertEqual(program.stderr(), '[ error ] ofDataPath: cannot find the executable\'s folder; using '
-                                           '"%s/data" in the working directory\n' % program.working_directory)
+        # (A sanitizer build's runtime adds its own warnings about /proc.)
+        ours = "".join(line for line in program.stderr().splitlines(True) if not re.match(r"==\d+==", line))
+        self.assertEqual(ours, '[ error ] ofDataPath: cannot find the executable\'s folder; using '
+                               '"%s/data" in the working directory\n' % program.working_directory)
         self.assertEqual(program.stdout(), NOT_LOADED + UNRESOLVED_EMPTY_HOST)
 
     def test_a_host_not_found_names_its_likely_mistake(self):
