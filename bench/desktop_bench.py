@@ -7,7 +7,7 @@ on both alike: starts alternate, and the two windows stand side by side for
 the rest. Prints: CPU used and thread wake-ups (context switches of all its
 threads) over the same 30 s idle, time from exec to the window being
 viewable (median of 10 starts), peak resident memory, and click-to-datagram
-latency (median and 99th percentile over 200 clicks each, made in-process
+latency (median and 99th percentile over 500 clicks each, made in-process
 through libxdo, the windows taking turns).
 
 Given a Windows build (--windows), it also measures takecaller.exe under
@@ -50,7 +50,7 @@ BUILD = os.path.abspath(OPTIONS.build)
 PORT = 23000
 IDLE_SECONDS = int(os.environ.get("BENCH_IDLE_SECONDS", "30"))
 STARTS = int(os.environ.get("BENCH_STARTS", "10"))
-CLICKS = 200
+CLICKS = 500
 
 
 def takecaller_command(folder, build=BUILD, port=PORT):

@@ -44,7 +44,8 @@ void pointAt(const xdo_t* xdo, Window window) {
 
 // Clicks each window in turn, count rounds, and prints "INDEX MICROSECONDS"
 // for each click: the window's place in the list and the time from the
-// click to its datagram. Taking turns lets drift weigh on all alike.
+// click to its datagram. Taking turns, in an order that flips each round,
+// lets drift weigh on all alike.
 int latency(const xdo_t* xdo, const std::vector<Target>& targets, int count) {
     std::vector<std::unique_ptr<LoopbackReceiver>> receivers;
     for (const Target& target : targets) {
@@ -55,7 +56,9 @@ int latency(const xdo_t* xdo, const std::vector<Target>& targets, int count) {
         }
     }
     for (int i = 0; i < count; ++i) {
-        for (std::size_t t = 0; t < targets.size(); ++t) {
+        for (std::size_t k = 0; k < targets.size(); ++k) {
+            // Every other round in reverse (A B, B A, ...): no window always goes first.
+            const std::size_t t = i % 2 == 0 ? k : targets.size() - 1 - k;
             pointAt(xdo, targets[t].window);
             // Lets the program go back to waiting, as between a user's clicks.
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
