@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <climits>
-#include <filesystem>
 #include <fstream>
-#include <system_error>
 
 #include "ofDataPath.h"
 #include "ofLog.h"
