@@ -12,26 +12,20 @@ void ofApp::setup() {
     targetHost = configuration.host;
     targetPort = configuration.port;
     recording = false;
-    connectSender(true);
-    ofSetWindowShape(200, 200);
-    ofBackground(0, 0, 0, 255);
-    ofSetCircleResolution(120);
-}
-
-void ofApp::connectSender(bool sayWhy) {
     try {
         sender.setup(targetHost, targetPort);
     } catch (const std::runtime_error& error) {
-        // Without a socket the window still works; each press then says why
-        // nothing goes out.
-        if (sayWhy) {
-            std::string reason = error.what();
-            if (!reason.empty() && reason.back() == '\n') {
-                reason.pop_back();
-            }
-            ofLogError("ofxOscSender", reason);
+        // Without a socket the window still works, and says so; each press
+        // tries the set-up again.
+        std::string reason = error.what();
+        if (!reason.empty() && reason.back() == '\n') {
+            reason.pop_back();
         }
+        ofLogError("ofxOscSender", reason);
     }
+    ofSetWindowShape(200, 200);
+    ofBackground(0, 0, 0, 255);
+    ofSetCircleResolution(120);
 }
 
 void ofApp::draw() {
@@ -43,16 +37,21 @@ void ofApp::draw() {
     ofNoFill();
     ofSetColor(255, 255, 255);
     ofDrawCircle(100, 100, 90);
-    ofDrawBitmapString("IP: " + targetHost + "\nport: " + std::to_string(targetPort) + "\n", 10, 25);
+    std::string text = "IP: " + targetHost + "\nport: " + std::to_string(targetPort) + "\n";
+    // A third line only when something is wrong: the window is the user's
+    // only view of what the log says.
+    std::string problem = sender.getProblem();
+    if (targetPort == -1) {
+        problem = "no configuration loaded";  // what the user must mend first
+    }
+    if (!problem.empty()) {
+        text += problem + "\n";
+    }
+    ofDrawBitmapString(text, 10, 25);
 }
 
 void ofApp::mousePressed(int /*x*/, int /*y*/, int /*button*/) {
     recording = !recording;
-    if (sender.getSocket() == nullptr) {
-        // Started before the network was up (at login, say): each press
-        // tries again, so the first one that finds the network is sent.
-        connectSender(false);
-    }
     const ofxOscMessage message(recording ? "/START" : "/STOP");
     sender.sendMessage(message, true);
 }

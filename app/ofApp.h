@@ -20,10 +20,4 @@ public:
     int targetPort = 0;
     bool recording = false;
     ofxOscSender sender;
-
-private:
-    // Sets the sender up for the target. A failure leaves it without a
-    // socket, with the reason logged if sayWhy (at start; a press then logs
-    // its own line).
-    void connectSender(bool sayWhy);
 };

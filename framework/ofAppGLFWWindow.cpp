@@ -5,6 +5,7 @@
 #include <string>
 
 #include "ofBaseApp.h"
+#include "ofFrameRequests.h"
 #include "ofLog.h"
 
 namespace {
@@ -39,6 +40,8 @@ bool ofAppGLFWWindow::setup(const ofGLFWWindowSettings& settings) {
         return false;
     }
     glfwStarted = true;
+    // GLFW's one call that any thread may make: it ends the event wait.
+    ofSetFrameWaker(glfwPostEmptyEvent);
 
     glfwDefaultWindowHints();
     glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, settings.glVersionMajor);
@@ -93,6 +96,7 @@ void ofAppGLFWWindow::close() {
         window = nullptr;
     }
     if (glfwStarted) {
+        ofSetFrameWaker(nullptr);
         glfwTerminate();
         glfwStarted = false;
     }
@@ -120,7 +124,18 @@ void ofAppGLFWWindow::swapBuffers() { glfwSwapBuffers(window); }
 
 bool ofAppGLFWWindow::shouldClose() const { return window == nullptr || glfwWindowShouldClose(window) != 0; }
 
-void ofAppGLFWWindow::waitEvents() { glfwWaitEvents(); }
+void ofAppGLFWWindow::waitEventsUntil(std::chrono::steady_clock::time_point deadline) {
+    if (deadline == std::chrono::steady_clock::time_point::max()) {
+        glfwWaitEvents();
+        return;
+    }
+    const std::chrono::duration<double> left = deadline - std::chrono::steady_clock::now();
+    if (left.count() > 0) {
+        glfwWaitEventsTimeout(left.count());
+    } else {
+        glfwPollEvents();
+    }
+}
 
 ofAppGLFWWindow& ofAppGLFWWindow::of(GLFWwindow* window) {
     return *static_cast<ofAppGLFWWindow*>(glfwGetWindowUserPointer(window));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -52,8 +53,9 @@ public:
     // True once the user asked to close the window (or pressed Escape).
     bool shouldClose() const;
 
-    // Handles pending events; sleeps until one comes when none is pending.
-    void waitEvents();
+    // Handles pending events; when none is pending, sleeps until one comes
+    // or until the deadline (time_point::max(): no deadline).
+    void waitEventsUntil(std::chrono::steady_clock::time_point deadline);
 
     void close();
 

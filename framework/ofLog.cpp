@@ -31,6 +31,9 @@ void ofLog(ofLogLevel level, const std::string& module, const std::string& messa
         return;
     }
     std::ostream& out = level >= OF_LOG_ERROR ? std::cerr : std::cout;
+    // A failed write (a full disk, a gone reader) leaves the stream's error
+    // state set, which would drop every later line: each line tries afresh.
+    out.clear();
     out << '[' << ofGetLogLevelName(level) << "] ";
     if (!module.empty()) {
         out << module << ": ";

@@ -2,6 +2,7 @@
 
 #include "ofAppGLFWWindow.h"
 #include "ofBaseApp.h"
+#include "ofFrameRequests.h"
 
 void ofMainLoop::addWindow(std::shared_ptr<ofAppGLFWWindow> newWindow) { window = std::move(newWindow); }
 
@@ -14,10 +15,10 @@ void ofMainLoop::run(std::shared_ptr<ofBaseApp> application) {
     while (!window->shouldClose()) {
         frame(first);
         first = false;
-        // Sleeps until the window system has something for us, with no
-        // timeout: an idle window wakes no thread at all, and whatever does
-        // wake it (a press, an expose, a resize) is drawn on the next frame.
-        window->waitEvents();
+        // Sleeps until the window system has something for us, or until a
+        // frame asked for is due: with none asked for, an idle window wakes
+        // no thread at all. Whatever wakes it is drawn on the next frame.
+        window->waitEventsUntil(ofTakeFrameDeadline());
     }
 
     app->exit();

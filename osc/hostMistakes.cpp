@@ -39,6 +39,10 @@ std::string likelyHostMistake(const std::string& host) {
     if (hasPort(host)) {
         return "it has a port in it; the port goes in <port>";
     }
+    if (std::any_of(host.begin(), host.end(), [](char c) { return static_cast<unsigned char>(c) > 127; })) {
+        // The lookup is given the bytes as they are, not their IDNA form.
+        return "write a name that is not ASCII in its xn-- form";
+    }
     if (host.back() == '.') {
         return "it ends with a dot, so only a name server can answer for it";
     }

@@ -2,53 +2,53 @@
 
 #include <oscpack/osc/OscOutboundPacketStream.h>
 
-#include <chrono>
-#include <cstdio>
 #include <memory>
+#include <stdexcept>
 
 #include "hostMistakes.h"
+#include "ofFrameRequests.h"
 #include "ofLog.h"
 #include "ofxOscPacket.h"
 
 namespace {
 const char* const moduleName = "ofxOscSender";
 
-// Longer than this, a lookup is worth a word: the window waits for it.
-constexpr double slowLookupSeconds = 1.0;
+// When, after a send, the socket is looked at for an answer to it: often at
+// first (a refusal from the local network takes a millisecond or so), then
+// less, up to the end of the watch.
+constexpr std::chrono::milliseconds answerChecks[] = {
+    std::chrono::milliseconds(5),   std::chrono::milliseconds(20),  std::chrono::milliseconds(50),
+    std::chrono::milliseconds(100), std::chrono::milliseconds(200), std::chrono::milliseconds(350),
+    std::chrono::milliseconds(500), ofxOscSender::answerWatch};
 
 bool isDigitsAndDots(const std::string& text) {
     return !text.empty() && text.find_first_not_of("0123456789.") == std::string::npos;
 }
 
+std::string quoted(const std::string& host) { return "\"" + ofLogEscape(host) + "\""; }
+
+void warnNotFound(const std::string& host) {
+    // Still connected, as 0.0.0.0 (this machine on Linux, nowhere on
+    // Windows), but the user learns why the recorders hear nothing.
+    const std::string mistake = ofxOsc::likelyHostMistake(host);
+    ofLogWarning(moduleName, "setup(): host " + quoted(host) + " not found" +
+                                 (mistake.empty() ? "" : " (" + mistake + ")") + ", sending to 0.0.0.0" +
+                                 ofxOsc::zeroAddressCaveat);
+}
+
 // Says what the user would not otherwise see about where the commands go.
-void warnAboutLookup(const std::string& host, bool found, std::uint32_t address, double seconds) {
-    const std::string quoted = "\"" + ofLogEscape(host) + "\"";
-    if (seconds > slowLookupSeconds) {
-        char took[32];
-        std::snprintf(took, sizeof took, "%.1f", seconds);
-        ofLogWarning(moduleName, "setup(): looking up host " + quoted + " took " + took +
-                                     " s (a dotted address needs no lookup)");
-    }
-    if (!found) {
-        // Still connected, as 0.0.0.0 (this machine on Linux, nowhere on
-        // Windows), but the user learns why the recorders hear nothing.
-        const std::string mistake = ofxOsc::likelyHostMistake(host);
-        ofLogWarning(moduleName, "setup(): host " + quoted + " not found" +
-                                     (mistake.empty() ? "" : " (" + mistake + ")") + ", sending to 0.0.0.0" +
-                                     ofxOsc::zeroAddressCaveat);
-        return;
-    }
+void warnAboutAddress(const std::string& host, std::uint32_t address) {
     // The lookup reads "010" as octal 8 and "127.1" as 127.0.0.1.
     const std::string dotted = ofxOsc::toDottedString(address);
     if (isDigitsAndDots(host) && dotted != host) {
-        ofLogWarning(moduleName, "setup(): host " + quoted + " is read as " + dotted);
+        ofLogWarning(moduleName, "setup(): host " + quoted(host) + " is read as " + dotted);
     }
     if (address == ofxOsc::anyAddress) {
         const std::string outcome = *ofxOsc::zeroAddressCaveat == '\0'
                                         ? ": the commands go to this machine only"
                                         : ofxOsc::zeroAddressCaveat;
-        ofLogWarning(moduleName, "setup(): the limited broadcast address 255.255.255.255 (host " + quoted +
-                                     ") is sent to 0.0.0.0" + outcome +
+        ofLogWarning(moduleName, "setup(): the limited broadcast address 255.255.255.255 (host " +
+                                     quoted(host) + ") is sent to 0.0.0.0" + outcome +
                                      "; use the network's own broadcast address (its host part all ones) to "
                                      "reach the recorders");
     }
@@ -59,22 +59,166 @@ void ofxOscSender::setup(const std::string& host, int port) {
     if (ofxOsc::getUdpBufferSize() == 0) {
         ofxOsc::setUdpBufferSize(defaultUdpBufferSize);
     }
-    std::uint32_t address = 0;
-    const auto began = std::chrono::steady_clock::now();
-    const bool found = ofxOsc::lookUpHostAddress(host, address);
-    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - began;
-    warnAboutLookup(host, found, address, took.count());
-    if (!found) {
-        address = 0;
+    hasTarget = true;
+    this->host = host;
+    this->port = port;
+    address = 0;
+    addressKnown = false;
+    saidNotFound = false;
+    if (isDigitsAndDots(host)) {
+        // Read by the system's lookup itself, which asks no name server.
+        lookups.reset();
+        addressKnown = ofxOsc::lookUpHostAddress(host, address);
+        if (!addressKnown) {
+            address = 0;
+            warnNotFound(host);
+        }
+    } else {
+        lookups.emplace(host);
+        lookups->lookUp();
+        const std::optional<ofxOsc::NameLookups::Answer> answer = lookups->takeAnswer(setupLookupWait);
+        if (!answer) {
+            // The window shows now, saying so; the answer connects the sender when it comes.
+            ofLogWarning(moduleName, "setup(): no answer yet for host " + quoted(host) +
+                                         " (is the name server reachable?), sending to 0.0.0.0" +
+                                         ofxOsc::zeroAddressCaveat + " until it is found");
+            saidNotFound = true;
+        } else if (!answer->found) {
+            warnNotFound(host);
+            saidNotFound = true;
+        } else {
+            address = answer->address;
+            addressKnown = true;
+        }
     }
+    if (addressKnown) {
+        warnAboutAddress(host, address);
+    }
+    connectTo(address);
+}
+
+void ofxOscSender::connectTo(std::uint32_t newAddress) {
     // Connected first: a failure leaves the old socket in place.
-    ofxOsc::UdpTransmitSocket connected(ofxOsc::destinationFor(address, port), broadcast);
+    ofxOsc::UdpTransmitSocket connected(ofxOsc::destinationFor(newAddress, port), broadcast);
     socket = std::move(connected);
 }
 
+void ofxOscSender::takeLookupAnswer(std::chrono::milliseconds timeout) {
+    const std::optional<ofxOsc::NameLookups::Answer> answer = lookups->takeAnswer(timeout);
+    if (!answer) {
+        return;
+    }
+    if (!answer->found) {
+        // A name server that has lost the name never takes away the address it had.
+        if (!addressKnown && !saidNotFound) {
+            warnNotFound(host);
+            saidNotFound = true;
+        }
+        return;
+    }
+    if (addressKnown && answer->address == address && socket) {
+        return;
+    }
+    try {
+        connectTo(answer->address);
+    } catch (const std::runtime_error&) {
+        return;  // the next answer, or the next press, tries again
+    }
+    address = answer->address;
+    addressKnown = true;
+    saidNotFound = false;
+    ofLogNotice(moduleName, "setup(): host " + quoted(host) + " is now " + ofxOsc::toDottedString(address));
+    warnAboutAddress(host, address);
+}
+
+void ofxOscSender::lookUpAgain() {
+    if (lookups) {
+        lookups->lookUp();
+    }
+}
+
+void ofxOscSender::settle() {
+    if (lookups) {
+        takeLookupAnswer(std::chrono::milliseconds(0));
+    }
+    if (watching) {
+        watchForAnswer();
+    }
+}
+
+void ofxOscSender::watchForAnswer() {
+    if (!socket) {
+        watching = false;
+        return;
+    }
+    const int error = socket->takeAnswerError();
+    if (error != 0) {
+        watching = false;
+        const std::string command = "sendMessage(): \"" + ofLogEscape(lastAddress) + "\" ";
+        const ofxOsc::IpEndpoint& destination = socket->getDestination();
+        const std::string where =
+            ofxOsc::toDottedString(destination.address) + ":" + std::to_string(destination.port);
+        if (ofxOsc::UdpTransmitSocket::isRefusal(error)) {
+            lastOutcome = Outcome::refused;
+            ofLogWarning(moduleName, command + "refused by " + where + " (nothing listens on that port)");
+        } else {
+            lastOutcome = Outcome::notSent;
+            ofLogError(moduleName, command + "not sent: " + ofxOsc::UdpTransmitSocket::describe(error));
+        }
+        lookUpAgain();
+        return;
+    }
+    const Clock::duration since = Clock::now() - sentAt;
+    for (const std::chrono::milliseconds check : answerChecks) {
+        if (since < check) {
+            ofRequestFrameBy(sentAt + check);
+            return;
+        }
+    }
+    watching = false;
+}
+
+std::string ofxOscSender::getProblem() {
+    settle();
+    if (hostHasNoAddress()) {
+        return "host not found";
+    }
+    if (!socket) {
+        return "not connected";
+    }
+    switch (lastOutcome) {
+        case Outcome::notSent:
+            return lastAddress + " not sent";
+        case Outcome::refused:
+            return lastAddress + " refused";
+        case Outcome::sent:
+            break;
+    }
+    return {};
+}
+
 void ofxOscSender::sendMessage(const ofxOscMessage& message, bool wrapInBundle) {
+    settle();
+    lastAddress = message.getAddress();
+    if (hostHasNoAddress()) {
+        // The name may have come since (a hosts file edited, a name server
+        // back): a fresh look, for a moment only.
+        lookups->lookUp();
+        takeLookupAnswer(pressLookupWait);
+    }
+    if (!socket && hasTarget) {
+        // Set up before the network was (at login, say): each press tries
+        // again, so the first one that finds the network is sent.
+        try {
+            connectTo(address);
+        } catch (const std::runtime_error&) {
+        }
+    }
     if (!socket) {
         ofLogError(moduleName, "trying to send before setup");
+        lastOutcome = Outcome::notSent;
+        watching = false;
+        lookUpAgain();
         return;
     }
     const std::size_t needed = ofxOscPacket::size(message, wrapInBundle);
@@ -98,5 +242,13 @@ void ofxOscSender::encodeAndSend(char* buffer, std::size_t capacity, const ofxOs
         // The window has toggled; the user must learn the recorders did not.
         ofLogError(moduleName,
                    "sendMessage(): \"" + ofLogEscape(message.getAddress()) + "\" not sent: " + reason);
+        lastOutcome = Outcome::notSent;
+        watching = false;
+        lookUpAgain();
+        return;
     }
+    lastOutcome = Outcome::sent;
+    watching = true;
+    sentAt = Clock::now();
+    ofRequestFrameBy(sentAt + answerChecks[0]);
 }

@@ -20,6 +20,11 @@ public:
 // system gives none.
 bool lookUpHostAddress(const std::string& host, std::uint32_t& address);
 
+// The same for a host name, safe to call from any thread (getaddrinfo, IPv4
+// only): what a lookup's own thread calls. It may wait as long as the name
+// server keeps it waiting.
+bool lookUpHostName(const std::string& host, std::uint32_t& address);
+
 // What a socket connected to 0.0.0.0 does with the commands on this system,
 // for the warnings that name that address: empty where it is this machine
 // (Linux), else a few words to follow the address (Windows sends nothing).

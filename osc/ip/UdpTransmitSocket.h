@@ -35,6 +35,15 @@ public:
     // system's reason when it could not be sent, empty when it was.
     std::string send(const char* data, std::size_t size);
 
+    // The error an answer to an earlier datagram left on the socket (an ICMP
+    // "port unreachable", say), taken off it; 0 when there is none.
+    int takeAnswerError() { return pendingError(handle); }
+    // True for the answer that means nothing listens on the destination's port.
+    static bool isRefusal(int error);
+    // The system's words for an error code.
+    static std::string describe(int error);
+
+    const IpEndpoint& getDestination() const { return destination; }
     std::intptr_t nativeHandle() const { return handle; }
 
 private:
@@ -50,7 +59,7 @@ private:
     // True for the errors that mean this socket, bound to the local address
     // chosen at connect, can no longer reach the destination.
     static bool isStaleConnection(int error);
-    static std::string describe(int error);
+    static int pendingError(std::intptr_t handle);
 
     NetworkInitializer network;
     IpEndpoint destination;

@@ -172,16 +172,16 @@ def stop_wine():
 
 
 class Receiver:
-    """A UDP socket on 127.0.0.1 standing in for the recorders."""
+    """A UDP socket on 127.0.0.1 (or the address given) standing in for the recorders."""
 
-    def __init__(self, port=0):
+    def __init__(self, port=0, address="127.0.0.1"):
         self.socket = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
         # A deep queue for bursts; past the system's cap only where allowed.
         try:
             self.socket.setsockopt(socket.SOL_SOCKET, getattr(socket, "SO_RCVBUFFORCE", 33), 16 * 1024 * 1024)
         except OSError:
             self.socket.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 16 * 1024 * 1024)
-        self.socket.bind(("127.0.0.1", port))
+        self.socket.bind((address, port))
         self.port = self.socket.getsockname()[1]
 
     def receive(self, timeout=2.0):
@@ -464,5 +464,11 @@ def ring_drawn(image):
     return not any(min(image.getpixel(p)) > 100 for p in [(100, 190 - 5), (100, 190 + 5), (3, 3), (197, 197)])
 
 
+def shows_exactly(image, text):
+    """The text and nothing more: the cells of the line after it are dark too, so a status line
+    that should not be there is seen."""
+    return not text_mismatches(image, text + " " * 23 if text.endswith("\n") else text)
+
+
 def first_frame(image, text):
-    return ring_drawn(image) and disk_absent(image) and not text_mismatches(image, text)
+    return ring_drawn(image) and disk_absent(image) and shows_exactly(image, text)

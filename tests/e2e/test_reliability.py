@@ -9,7 +9,7 @@ import time
 import unittest
 
 from harness import (LOADED, NOT_LOADED, START, STOP, ProgramTestCase, Receiver, configuration, disk_absent,
-                     disk_drawn, ring_drawn, text_mismatches)
+                     disk_drawn, ring_drawn, shows_exactly, text_mismatches, wait_until)
 
 UNRESOLVED_EMPTY_HOST = '[warning] ofxOscSender: setup(): host "" not found, sending to 0.0.0.0\n'
 
@@ -73,37 +73,88 @@ class SendErrors(ProgramTestCase):
     def test_a_press_after_a_send_error_arrives_or_is_said(self):
         # The system reports the error left by one datagram on the next send,
         # and drops that next datagram unless it is sent again. A press the
-        # system will not send at all is said, one line each.
+        # system will not send at all is said, one line each, and so is one
+        # that its destination refuses; the window says it too, until a
+        # press gets through.
         def not_sent(address, reason):
             return '[ error ] ofxOscSender: sendMessage(): "%s" not sent: %s\n' % (address, reason)
+        refused = ('[warning] ofxOscSender: sendMessage(): "/START" refused by 127.0.0.1:%d '
+                   '(nothing listens on that port)\n')
+        # (name, fault, what arrives of the second press, what is logged, window's line after each press)
         cases = (
-            ("port unreachable", nothing_listening, STOP, ""),
+            ("port unreachable", nothing_listening, STOP, refused, ("/START refused", None)),
             # Rejected before it leaves while the rule stands.
-            ("administratively prohibited", firewall_rejecting, STOP, not_sent("/START", "No route to host")),
+            ("administratively prohibited", firewall_rejecting, STOP, not_sent("/START", "No route to host"),
+             ("/START not sent", None)),
             ("dropped by a firewall", firewall_dropping, None,
-             not_sent("/START", "Operation not permitted") + not_sent("/STOP", "Operation not permitted")),
+             not_sent("/START", "Operation not permitted") + not_sent("/STOP", "Operation not permitted"),
+             ("/START not sent", "/STOP not sent")),
         )
-        for name, fault, arrives, said in cases:
+        for name, fault, arrives, said, lines in cases:
             with self.subTest(name):
                 probe = Receiver()  # a free port, then left unbound
                 port = probe.port
                 probe.close()
+                said = said % port if "%d" in said else said
+                target = "IP: 127.0.0.1\nport: %d\n" % port
                 lift = fault(self, port)
                 program = self.start(configuration_text=configuration("127.0.0.1", port))
                 program.wait_viewable()
                 program.click(1)
-                program.wait_picture(disk_drawn)
-                time.sleep(0.2)  # lets the ICMP answer come back
+                program.wait_picture(lambda image: disk_drawn(image) and shows_exactly(
+                    image, target + lines[0] + "\n"), what="the disk and " + lines[0])
                 recorder = lift()
                 program.click(1)
                 self.assertEqual(recorder.receive(2 if arrives else 0.3), arrives)
                 self.assertIsNone(recorder.receive(0.3), "sent once more only when the first send failed")
-                program.wait_picture(disk_absent)
-                self.assertEqual(program.stderr(), LOADED + said)
-                self.assertEqual(program.stdout(), "")
+                program.wait_picture(lambda image: disk_absent(image) and shows_exactly(
+                    image, target + (lines[1] + "\n" if lines[1] else "")), what="no disk and %s" % lines[1])
+                self.assertEqual(program.stderr() + program.stdout(), LOADED + said)
                 program.key("Escape")
                 self.assertEqual(program.wait_exit(), 0)
                 nft("delete table ip takecaller", check=False)
+
+
+class FullDisk(ProgramTestCase):
+    def test_the_log_writes_again_once_the_disk_has_room(self):
+        # Standard output on a small file system that fills up and is freed again; each press is
+        # refused (nothing listens), so each writes a line there.
+        folder = tempfile.mkdtemp(prefix="takecaller-disk-")
+        self.addCleanup(os.rmdir, folder)
+        subprocess.run(["mount", "-t", "tmpfs", "-o", "size=64k", "takecaller-disk", folder], check=True)
+        self.addCleanup(subprocess.run, ["umount", folder], check=False)
+        probe = Receiver()  # a free port, then left unbound
+        port = probe.port
+        probe.close()
+        log = os.path.join(folder, "log.txt")
+        program = self.start(configuration_text=configuration("127.0.0.1", port), prefix=(
+            "sh", "-c", 'exec "$0" "$@" >"%s"' % log))
+        program.wait_viewable()
+        filler = os.path.join(folder, "filler")
+        with open(filler, "wb", buffering=0) as file:
+            try:
+                for _ in range(1024):  # far more than 64 KiB
+                    file.write(b"\0" * 4096)
+            except OSError:
+                pass
+        refused = ('[warning] ofxOscSender: sendMessage(): "%s" refused by 127.0.0.1:' + str(port) +
+                   ' (nothing listens on that port)\n')
+        program.click(1)
+        program.wait_picture(lambda image: disk_drawn(image) and shows_exactly(
+            image, "IP: 127.0.0.1\nport: %d\n/START refused\n" % port))
+        os.remove(filler)
+        program.click(1)
+        program.wait_picture(lambda image: disk_absent(image) and shows_exactly(
+            image, "IP: 127.0.0.1\nport: %d\n/STOP refused\n" % port))
+
+        def logged():
+            with open(log) as file:
+                return file.read()
+        # The line written while the disk was full may be lost; the next one is not.
+        wait_until(lambda: (refused % "/STOP") in logged(), 2, what="the line after the disk was freed")
+        self.assertIn(logged(), (refused % "/STOP", refused % "/START" + refused % "/STOP"))
+        program.key("Escape")
+        self.assertEqual(program.wait_exit(), 0)
 
 
 class HostileStart(ProgramTestCase):
@@ -120,29 +171,6 @@ class HostileStart(ProgramTestCase):
                 program.wait_picture(disk_drawn)
                 program.key("Escape")
                 self.assertEqual(program.wait_exit(), 0)
-
-    def test_a_slow_lookup_is_said(self):
-        # A name server on 127.0.0.1 that never answers, seen by the program alone.
-        silent = Receiver(53)
-        self.addCleanup(silent.close)
-        resolver = tempfile.NamedTemporaryFile("w", prefix="takecaller-resolv-", delete=False)
-        self.addCleanup(os.remove, resolver.name)
-        with resolver:
-            resolver.write("nameserver 127.0.0.1\noptions timeout:2 attempts:1\n")
-        program = self.start(configuration_text=configuration("recorder.example", 9), prefix=(
-            "unshare", "--mount", "sh", "-c", 'mount --bind "$0" /etc/resolv.conf && exec "$@"', resolver.name))
-        program.wait_viewable(timeout=15)
-        lines = program.stdout().splitlines()
-        self.assertEqual(len(lines), 2, lines)
-        took = re.fullmatch(r'\[warning\] ofxOscSender: setup\(\): looking up host "recorder\.example" took '
-                            r'(\d+\.\d) s \(a dotted address needs no lookup\)', lines[0])
-        self.assertIsNotNone(took, lines[0])
-        self.assertGreaterEqual(float(took.group(1)), 1.5)
-        self.assertEqual(lines[1], '[warning] ofxOscSender: setup(): host "recorder.example" not found, '
-                                   'sending to 0.0.0.0')
-        program.click(1)
-        program.wait_picture(disk_drawn)
-
 
     def test_a_log_reader_that_has_gone_ends_nothing(self):
         # Output and error on a pipe whose reader has gone; no socket (no
@@ -185,12 +213,14 @@ class HostileStart(ProgramTestCase):
         for host, mistake in ((" 127.0.0.2", "it has white space around it"),
                               ("127.0.0.1:23000", "it has a port in it; the port goes in <port>"),
                               ("::1", "it is an IPv6 address; only IPv4 is supported"),
-                              ("recorder.", "it ends with a dot, so only a name server can answer for it")):
+                              ("recorder.", "it ends with a dot, so only a name server can answer for it"),
+                              ("r\u00e9corder", "write a name that is not ASCII in its xn-- form")):
             with self.subTest(host):
                 program = self.start(configuration_text=configuration(host, 9))
                 program.wait_viewable()
+                shown = host.encode().decode("latin-1").replace("\xc3\xa9", "\\xc3\\xa9")
                 self.assertEqual(program.stdout(), '[warning] ofxOscSender: setup(): host "%s" not found (%s), '
-                                 'sending to 0.0.0.0\n' % (host, mistake))
+                                 'sending to 0.0.0.0\n' % (shown, mistake))
                 program.key("Escape")
                 self.assertEqual(program.wait_exit(), 0)
 
@@ -200,13 +230,13 @@ def hostile_cases():
     rng = random.Random(20261221)
     long_host = "h" * 10000
     odd_host = "a\tb\x01c\xc3\xa9d\x7fe\n[ error ] injected"
-    not_loaded = (NOT_LOADED, "", "IP: \nport: -1\n")
+    not_loaded = (NOT_LOADED, "", "IP: \nport: -1\nno configuration loaded\n")
     unresolved = UNRESOLVED_EMPTY_HOST
     return [
         ("deep nesting", "<takecaller>" + "<a>" * 50000 + "</a>" * 50000 + "</takecaller>",
          NOT_LOADED + unresolved,
          '[ error ] ofxXmlSettings: loadFile(): "configuration.xml" has more than 1000 \'<\' characters\n',
-         "IP: \nport: -1\n"),
+         not_loaded[2]),
         ("10 MB of text", '<takecaller><ip value="127.0.0.1"/><port value="9"/>' +
          "lorem ipsum dolor sit amet " * 388000 + "</takecaller>", "", LOADED, "IP: 127.0.0.1\nport: 9\n"),
         ("random binary", bytes(rng.randrange(256) for _ in range(65536)),
@@ -222,11 +252,12 @@ def hostile_cases():
          '[ error ] ofxXmlSettings: loadFile(): "configuration.xml" is UTF-16; save it as UTF-8\n', not_loaded[2]),
         ("an ip value of 10,000 characters", configuration(long_host, 9),
          '[warning] ofxOscSender: setup(): host "%s" not found, sending to 0.0.0.0\n' % long_host, LOADED,
-         "IP: %s\nport: 9\n" % long_host),
+         "IP: %s\nport: 9\nhost not found\n" % long_host),
         ("control characters and bytes above 127 in the host",
          ('<takecaller><ip value="%s"/><port value="9"/></takecaller>' % odd_host).encode("latin-1"),
-         '[warning] ofxOscSender: setup(): host "a\\x09b\\x01c\\xc3\\xa9d\\x7fe\\x0a[ error ] injected" not found, '
-         'sending to 0.0.0.0\n', LOADED, "IP: %s\nport: 9\n" % odd_host),
+         '[warning] ofxOscSender: setup(): host "a\\x09b\\x01c\\xc3\\xa9d\\x7fe\\x0a[ error ] injected" not found '
+         '(write a name that is not ASCII in its xn-- form), sending to 0.0.0.0\n', LOADED,
+         "IP: %s\nport: 9\nhost not found\n" % odd_host),
     ]
 
 
@@ -267,7 +298,8 @@ class ParserAttacks(ProgramTestCase):
                 self.assertEqual(program.stderr(),
                                  '[ error ] ofxXmlSettings: loadFile(): "configuration.xml" %s\n' % reason)
                 self.assertEqual(program.stdout(), NOT_LOADED + UNRESOLVED_EMPTY_HOST)
-                program.wait_picture(lambda image: ring_drawn(image) and not text_mismatches(image, "IP: \nport: -1\n"))
+                program.wait_picture(lambda image: ring_drawn(image) and not text_mismatches(
+                    image, "IP: \nport: -1\nno configuration loaded\n"))
                 program.key("Escape")
                 self.assertEqual(program.wait_exit(), 0)
 

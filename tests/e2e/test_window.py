@@ -147,7 +147,7 @@ class OtherConfigurations(ProgramTest):
     def test_no_configuration_shows_empty_host_and_minus_one(self):
         program = self.start(configuration_text=None)
         program.wait_viewable()
-        program.wait_picture(lambda image: first_frame(image, "IP: \nport: -1\n"))
+        program.wait_picture(lambda image: first_frame(image, "IP: \nport: -1\nno configuration loaded\n"))
         self.assertEqual(program.stdout(),
                          NOT_LOADED + '[warning] ofxOscSender: setup(): host "" not found, sending to 0.0.0.0\n')
         self.assertEqual(program.stderr(), "")
@@ -197,6 +197,10 @@ def x_units(stream):
     return units, stream
 
 
+# How long the program watches for an answer to a datagram, with some slack.
+ANSWER_WATCH = 1.3
+
+
 class PressPath(ProgramTest):
     def test_no_request_to_the_window_system_between_a_press_and_its_datagram(self):
         program, recorder = self.start_sending_to_a_recorder()
@@ -214,6 +218,9 @@ class PressPath(ProgramTest):
                 return any(line.split() == ["TracerPid:", str(tracer.pid)] for line in status)
         wait_until(traced, 5, what="strace to attach")
         for datagram in (START, STOP):
+            # After a send, frames watch for an answer to it for a while: a
+            # press that comes during one is read amid its requests.
+            time.sleep(ANSWER_WATCH)
             self.xvfb.xdotool("click", 1)
             self.assertEqual(recorder.receive(), datagram)
             program.wait_picture(disk_drawn if datagram == START else disk_absent)
@@ -265,7 +272,7 @@ class Failures(ProgramTest):
         # A namespace of its own whose loopback stays down: connect fails.
         program = self.start(shipped=True, prefix=("unshare", "-n") if os.getuid() == 0 else ("unshare", "-rn"))
         self.assertEqual(program.wait_viewable(), (200, 200))
-        program.wait_picture(lambda image: first_frame(image, "IP: localhost\nport: 23000\n"))
+        program.wait_picture(lambda image: first_frame(image, "IP: localhost\nport: 23000\nnot connected\n"))
         self.assertEqual(program.stderr(), LOADED + "[ error ] ofxOscSender: unable to connect udp socket\n")
         program.click(1)
         program.wait_picture(disk_drawn)

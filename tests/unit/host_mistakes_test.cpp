@@ -10,6 +10,7 @@ TEST(HostMistakes, EachShapeNamesItsMistake) {
     const std::string ipv6 = "it is an IPv6 address; only IPv4 is supported";
     const std::string port = "it has a port in it; the port goes in <port>";
     const std::string dot = "it ends with a dot, so only a name server can answer for it";
+    const std::string ascii = "write a name that is not ASCII in its xn-- form";
     const struct {
         const char* host;
         std::string mistake;
@@ -28,6 +29,11 @@ TEST(HostMistakes, EachShapeNamesItsMistake) {
         {"recorder.local:9000", port},
         {"recorder.", dot},
         {"127.0.0.1.", dot},
+        {"r\xc3\xa9"
+         "corder.test",
+         ascii},  // UTF-8, as a file holds it
+        {"\xe9", ascii},
+        {"recorder\xff.", ascii},
         // No recognisable mistake: the plain warning.
         {"", ""},
         {"recorder.example", ""},

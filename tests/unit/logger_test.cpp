@@ -20,3 +20,15 @@ TEST(Logger, EscapeKeepsOutsideTextOnOneLine) {
     EXPECT_EQ(ofLogEscape("studio-a.local"), "studio-a.local");
     EXPECT_EQ(ofLogEscape("a\nb\"c\\d\x7f\xe9"), "a\\x0ab\\x22c\\x5cd\\x7f\\xe9");
 }
+
+TEST(Logger, AFailedWriteCostsOnlyItsOwnLine) {
+    // A full disk or a gone reader sets the stream's error state; the
+    // lines after the disk is freed must still be written.
+    const StreamCapture capture;
+    std::cout.setstate(std::ios::badbit);
+    std::cerr.setstate(std::ios::failbit);
+    ofLogWarning("m", "after the disk was freed");
+    ofLogError("m", "and on standard error");
+    EXPECT_EQ(capture.standardOutput(), "[warning] m: after the disk was freed\n");
+    EXPECT_EQ(capture.standardError(), "[ error ] m: and on standard error\n");
+}

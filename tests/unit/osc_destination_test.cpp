@@ -15,6 +15,7 @@
 #include "ip/NetworkingUtils.h"
 #include "ofxOscSender.h"
 #include "support/capture.h"
+#include "support/descriptors.h"
 
 using ofxOsc::destinationFor;
 
@@ -157,24 +158,6 @@ TEST(Destination, AddressesTheUserMightMisreadAreNamed) {
 namespace {
 bool isOpen(std::intptr_t descriptor) { return ::fcntl(static_cast<int>(descriptor), F_GETFD) != -1; }
 
-// While it lives, no new descriptor can be opened: socket() fails.
-class DescriptorsExhausted {
-public:
-    DescriptorsExhausted() {
-        ::getrlimit(RLIMIT_NOFILE, &saved);
-        const int lowestFree = ::dup(0);
-        ::close(lowestFree);
-        rlimit limit = saved;
-        limit.rlim_cur = static_cast<rlim_t>(lowestFree);
-        ::setrlimit(RLIMIT_NOFILE, &limit);
-    }
-    ~DescriptorsExhausted() { ::setrlimit(RLIMIT_NOFILE, &saved); }
-    DescriptorsExhausted(const DescriptorsExhausted&) = delete;
-    DescriptorsExhausted& operator=(const DescriptorsExhausted&) = delete;
-
-private:
-    rlimit saved{};
-};
 }  // namespace
 
 TEST(Destination, ASecondSetupReplacesTheSocketOnlyWhenItSucceeds) {

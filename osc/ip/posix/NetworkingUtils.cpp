@@ -2,6 +2,7 @@
 
 #include <netdb.h>
 #include <netinet/in.h>
+#include <sys/socket.h>
 
 #include <cstring>
 
@@ -24,6 +25,19 @@ bool lookUpHostAddress(const std::string& host, std::uint32_t& address) {
     std::uint32_t networkOrder = 0;
     std::memcpy(&networkOrder, answer->h_addr_list[0], sizeof networkOrder);
     address = ntohl(networkOrder);
+    return true;
+}
+
+bool lookUpHostName(const std::string& host, std::uint32_t& address) {
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_DGRAM;
+    addrinfo* answer = nullptr;
+    if (getaddrinfo(host.c_str(), nullptr, &hints, &answer) != 0 || answer == nullptr) {
+        return false;
+    }
+    address = ntohl(reinterpret_cast<const sockaddr_in*>(answer->ai_addr)->sin_addr.s_addr);
+    freeaddrinfo(answer);
     return true;
 }
 

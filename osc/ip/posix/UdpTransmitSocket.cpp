@@ -55,6 +55,18 @@ bool UdpTransmitSocket::isStaleConnection(int error) {
     return error == ENETUNREACH || error == EADDRNOTAVAIL || error == EINVAL;
 }
 
+int UdpTransmitSocket::pendingError(std::intptr_t handle) {
+    // Reading SO_ERROR clears it, so the next send does not fail for it.
+    int error = 0;
+    socklen_t length = sizeof error;
+    if (::getsockopt(static_cast<int>(handle), SOL_SOCKET, SO_ERROR, &error, &length) < 0) {
+        return 0;
+    }
+    return error;
+}
+
+bool UdpTransmitSocket::isRefusal(int error) { return error == ECONNREFUSED; }
+
 std::string UdpTransmitSocket::describe(int error) { return std::strerror(error); }
 
 }  // namespace ofxOsc

@@ -1,6 +1,7 @@
 #include "../NetworkingUtils.h"
 
 #include <winsock2.h>
+#include <ws2tcpip.h>
 
 #include <atomic>
 #include <cstring>
@@ -44,6 +45,20 @@ bool lookUpHostAddress(const std::string& host, std::uint32_t& address) {
     u_long networkOrder = 0;
     std::memcpy(&networkOrder, answer->h_addr_list[0], 4);
     address = ntohl(networkOrder);
+    return true;
+}
+
+bool lookUpHostName(const std::string& host, std::uint32_t& address) {
+    const NetworkInitializer network;
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_DGRAM;
+    addrinfo* answer = nullptr;
+    if (::getaddrinfo(host.c_str(), nullptr, &hints, &answer) != 0 || answer == nullptr) {
+        return false;
+    }
+    address = ntohl(reinterpret_cast<const sockaddr_in*>(answer->ai_addr)->sin_addr.s_addr);
+    ::freeaddrinfo(answer);
     return true;
 }
 
