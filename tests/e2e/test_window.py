@@ -7,9 +7,14 @@ import unittest
 
 from PIL import Image
 
-from harness import (EMULATOR, LOADED, NOT_LOADED, START, STOP, Program, ProgramTestCase, Xvfb, configuration,
-                     context_switches, disk_absent, disk_drawn, first_frame, ring_drawn, stop_process,
-                     text_mismatches, text_pixels, wait_until, SOURCE, WINDOW_ICON_SIZES)
+from harness import (EMULATOR, LOADED, NOT_LOADED, START, STOP, Program, ProgramTestCase, Receiver, Xvfb,
+                     configuration, context_switches, disk_absent, disk_drawn, first_frame, ring_drawn,
+                     shows_exactly, stop_process, text_mismatches, text_pixels, wait_until, SOURCE,
+                     WINDOW_ICON_SIZES)
+
+
+# How long the program watches for an answer to a datagram, with some slack.
+ANSWER_WATCH = 1.3
 
 
 class ProgramTest(ProgramTestCase):
@@ -108,16 +113,31 @@ class ShippedConfiguration(ProgramTest):
         self.assertIsNone(outside.getbbox())
 
     def test_an_idle_window_wakes_no_thread(self):
-        program = self.start(shipped=True)
-        program.wait_viewable()
-        program.wait_picture(lambda image: first_frame(image, "IP: localhost\nport: 23000\n"))
-        time.sleep(1)  # the frames that follow the mapping
-        # Under an emulator, its own helper thread wakes now and then: the program's threads
-        # are then judged by the main one, where the frame loop runs.
-        threads = [str(program.process.pid)] if EMULATOR else None
-        before = context_switches(program.process.pid, threads)
-        time.sleep(5)
-        self.assertEqual(context_switches(program.process.pid, threads), before)
+        # After a press too: the watch for an answer to it ends on its own.
+        recorder = self.receiver()
+        probe = Receiver()  # a free port, then left unbound
+        closed_port = probe.port
+        probe.close()
+        cases = (("just started", "localhost", 23000, None),
+                 ("after a press that arrived", "127.0.0.1", recorder.port, ""),
+                 ("after a refused press", "127.0.0.1", closed_port, "/START refused\n"))
+        for case, host, port, line in cases:
+            with self.subTest(case):
+                program = self.start(configuration_text=configuration(host, port))
+                program.wait_viewable()
+                text = "IP: %s\nport: %d\n" % (host, port)
+                program.wait_picture(lambda image: first_frame(image, text))
+                if line is not None:
+                    program.click(1)
+                    program.wait_picture(lambda image: disk_drawn(image) and shows_exactly(image, text + line))
+                time.sleep(ANSWER_WATCH)  # the frames that follow the mapping, or the press
+                # Under an emulator, its own helper thread wakes now and then: the program's threads
+                # are then judged by the main one, where the frame loop runs.
+                threads = [str(program.process.pid)] if EMULATOR else None
+                before = context_switches(program.process.pid, threads)
+                time.sleep(5)
+                self.assertEqual(context_switches(program.process.pid, threads), before)
+                program.close()
 
     def test_close_request_ends_with_status_zero(self):
         recorder = self.receiver(23000)
@@ -195,10 +215,6 @@ def x_units(stream):
         units.append(code)
         stream = stream[length:]
     return units, stream
-
-
-# How long the program watches for an answer to a datagram, with some slack.
-ANSWER_WATCH = 1.3
 
 
 class PressPath(ProgramTest):

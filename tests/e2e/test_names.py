@@ -1,0 +1,200 @@
+"""Host names: looked up off the window's thread, found when they come, followed when they move, and
+never held against the window by a name server that does not answer.
+
+Each test has its own /etc/hosts and /etc/resolv.conf (bind mounts in the test's mount namespace),
+recorders on test addresses (198.18.0.0/15) added to the test's own loopback, and, where it needs
+one, a name server on 127.0.0.53 that takes every query and never answers."""
+import os
+import socket
+import subprocess
+import tempfile
+import time
+import unittest
+
+from harness import (LOADED, START, STOP, WAIT_SCALE, ProgramTestCase, Receiver, configuration, disk_absent,
+                     disk_drawn, ring_drawn, shows_exactly, wait_until)
+
+NAME = "recorder.test"
+FIRST = "198.18.0.2"
+MOVED = "198.18.0.3"
+PORT = 23000
+TARGET = "IP: %s\nport: %d\n" % (NAME, PORT)
+SILENT_SERVER = "127.0.0.53"
+NO_ANSWER_YET = ('[warning] ofxOscSender: setup(): no answer yet for host "%s" (is the name server reachable?), '
+                 'sending to 0.0.0.0 until it is found\n' % NAME)
+NOT_FOUND = '[warning] ofxOscSender: setup(): host "%s" not found, sending to 0.0.0.0\n' % NAME
+
+
+def now_at(address):
+    return '[notice ] ofxOscSender: setup(): host "%s" is now %s\n' % (NAME, address)
+
+
+def refused(command, address):
+    return ('[warning] ofxOscSender: sendMessage(): "%s" refused by %s:%d (nothing listens on that port)\n'
+            % (command, address, PORT))
+
+
+def private_file(test, path, text):
+    """Puts a file of the test's own over path, for this test alone; returns a function that
+    rewrites it in place (the bind mount follows the file, not its name)."""
+    handle, own = tempfile.mkstemp(prefix="takecaller-etc-")
+    os.close(handle)
+
+    def write(content):
+        with open(own, "w") as file:
+            file.write(content)
+    write(text)
+    subprocess.run(["mount", "--bind", own, path], check=True, timeout=10)
+    test.addCleanup(os.remove, own)
+    test.addCleanup(subprocess.run, ["umount", path], check=False, timeout=10)
+    return write
+
+
+class Names(ProgramTestCase):
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        # The recorders' addresses, on the test namespace's own loopback.
+        for address in (FIRST, MOVED):
+            subprocess.run(["ip", "address", "add", address + "/32", "dev", "lo"], check=True, timeout=10)
+
+    def setUp(self):
+        # Every real hosts file names the machine itself: without it, some programs (Wine) ask
+        # the name server for that name at start.
+        self.base_hosts = "127.0.0.1 localhost\n127.0.1.1 %s\n" % socket.gethostname()
+        self.write_hosts = private_file(self, "/etc/hosts", self.base_hosts)
+        # No name server line: the resolver asks 127.0.0.1, where nothing listens, and a name
+        # missing from the hosts file is not found at once.
+        self.write_resolver = private_file(self, "/etc/resolv.conf", "")
+
+    def hosts(self, address=None):
+        self.write_hosts(self.base_hosts + ("%s %s\n" % (address, NAME) if address else ""))
+
+    def silent_name_server(self, options=""):
+        """A name server that reads every query and answers none."""
+        server = Receiver(53, SILENT_SERVER)
+        self.addCleanup(server.close)
+        self.write_resolver("nameserver %s\n%s" % (SILENT_SERVER, options))
+
+    def recorder(self, address):
+        return self.receiver_at(address)
+
+    def receiver_at(self, address):
+        receiver = Receiver(PORT, address)
+        self.addCleanup(receiver.close)
+        return receiver
+
+    def start_timed(self):
+        """Starts the program with the name as its host; returns it and the seconds until its window
+        was viewable."""
+        began = time.monotonic()
+        program = self.start(configuration_text=configuration(NAME, PORT))
+        program.wait_viewable(timeout=30)
+        return program, time.monotonic() - began
+
+    def assertShows(self, program, line, recording):
+        disk = disk_drawn if recording else disk_absent
+        text = TARGET + (line + "\n" if line else "")
+        program.wait_picture(lambda image: ring_drawn(image) and disk(image) and shows_exactly(image, text),
+                             what="%s, %s" % (repr(line), "recording" if recording else "idle"))
+
+    def test_a_name_missing_at_start_is_used_from_the_first_press_after_it_is_known(self):
+        self.check_a_name_missing_at_start(NOT_FOUND)
+
+    def test_a_silent_name_server_holds_neither_the_start_nor_a_press(self):
+        self.silent_name_server()
+        self.check_a_name_missing_at_start(NO_ANSWER_YET)
+
+    def check_a_name_missing_at_start(self, said):
+        self.hosts(None)
+        program, started = self.start_timed()
+        # Held for the lookup's bounded wait at most (a silent server held it 10 s and more).
+        self.assertLess(started, 3 * WAIT_SCALE, "the window waited for the name server")
+        self.assertEqual(program.stdout(), said)
+        self.assertShows(program, "host not found", False)
+
+        # A press while the name has no address waits for a fresh look a moment only, and goes
+        # where a name not found goes: 0.0.0.0, this machine.
+        here = self.receiver_at("127.0.0.1")
+        pressed = time.monotonic()
+        program.click(1)
+        self.assertEqual(here.receive(), START)
+        self.assertLess(time.monotonic() - pressed, 0.6 * WAIT_SCALE, "the press waited for a lookup")
+        self.assertShows(program, "host not found", True)
+
+        # The hosts file gains the name: the very next press reaches the recorder.
+        recorder = self.recorder(FIRST)
+        self.hosts(FIRST)
+        program.click(1)
+        self.assertEqual(recorder.receive(), STOP)
+        self.assertIsNone(here.receive(0.3), "not to this machine any more")
+        self.assertShows(program, None, False)
+        success = program.screenshot()
+        for expected in (START, STOP):
+            program.click(1)
+            self.assertEqual(recorder.receive(), expected)
+        self.assertEqual(program.stdout(), said + now_at(FIRST))
+        self.assertEqual(program.stderr(), LOADED)
+        program.key("Escape")
+        self.assertEqual(program.wait_exit(), 0)
+
+        # Pixel for pixel the picture of a start that found the name at once.
+        reference = self.start(configuration_text=configuration(NAME, PORT))
+        reference.wait_viewable()
+        self.assertShows(reference, None, False)
+        self.assertEqual(list(reference.screenshot().getdata()), list(success.getdata()))
+        self.assertEqual(reference.stdout(), "")
+
+    def test_a_lookup_without_an_answer_keeps_the_address_the_name_had(self):
+        self.hosts(FIRST)
+        recorder = self.recorder(FIRST)
+        program, _started = self.start_timed()
+        self.assertShows(program, None, False)
+        program.click(1)
+        self.assertEqual(recorder.receive(), START)
+
+        # The name leaves the hosts file, the name server goes silent (and gives up after 1 s),
+        # and the recorder stops listening: the press is refused, and the name looked up again.
+        self.hosts(None)
+        self.silent_name_server("options timeout:1 attempts:1\n")
+        recorder.close()
+        program.click(1)
+        self.assertShows(program, "/STOP refused", False)
+        time.sleep(2)  # the new lookup gives up meanwhile
+        self.assertShows(program, "/STOP refused", False)
+
+        # Back again at its old address, the recorder hears the next press there.
+        recorder = self.recorder(FIRST)
+        here = self.receiver_at("127.0.0.1")
+        program.click(1)
+        self.assertEqual(recorder.receive(), START)
+        self.assertIsNone(here.receive(0.3), "never to 0.0.0.0 for a name that had an address")
+        self.assertShows(program, None, True)
+        self.assertEqual(program.stdout(), refused("/STOP", FIRST))
+        self.assertEqual(program.stderr(), LOADED)
+
+    def test_a_recorder_that_moves_is_followed(self):
+        self.hosts(FIRST)
+        first = self.recorder(FIRST)
+        program, _started = self.start_timed()
+        program.click(1)
+        self.assertEqual(first.receive(), START)
+
+        # It comes back at another address (a new lease); nothing listens at the old one.
+        first.close()
+        moved = self.recorder(MOVED)
+        self.hosts(MOVED)
+        program.click(1)
+        self.assertShows(program, "/STOP refused", False)
+        wait_until(lambda: now_at(MOVED) in program.stdout(), 2, what="the name looked up again")
+        program.click(1)
+        self.assertEqual(moved.receive(), START)
+        self.assertShows(program, None, True)
+        program.click(1)
+        self.assertEqual(moved.receive(), STOP)
+        self.assertEqual(program.stdout(), refused("/STOP", FIRST) + now_at(MOVED))
+        self.assertEqual(program.stderr(), LOADED)
+
+
+if __name__ == "__main__":
+    unittest.main()
