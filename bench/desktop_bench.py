@@ -8,7 +8,9 @@ the rest. Prints: CPU used and thread wake-ups (context switches of all its
 threads) over the same 30 s idle, time from exec to the window being
 viewable (median of 10 starts), peak resident memory, and click-to-datagram
 latency (median and 99th percentile over 500 clicks each, made in-process
-through libxdo, the windows taking turns).
+through libxdo, the windows taking turns). A third window, pressed once with
+nothing listening at its port, is idle over the same 30 s: its wake-ups show
+that the watch for an answer to a press ends on its own.
 
 Given a Windows build (--windows), it also measures takecaller.exe under
 Wine, left idle: CPU and wake-ups of its process over the same 30 s, once
@@ -133,13 +135,22 @@ def sessions(xvfb, folder):
     commands = {"takecaller": takecaller_command(os.path.join(folder, "session"), port=PORT),
                 "minimal GLFW": minimal_command(folder, port=PORT + 1)}
     processes = {name: start(xvfb, command) for name, command in commands.items()}
+    # A third window, idle over the same time after one press that nothing listened for.
+    refused = start(xvfb, takecaller_command(os.path.join(folder, "refused"), port=PORT + 2))
     try:
         windows = {name: wait_until(lambda: window_of(xvfb, process.pid), 10, what="the window of " + name)
                    for name, process in processes.items()}
+        refused_window = wait_until(lambda: window_of(xvfb, refused.pid), 10, what="the refused window")
         # Side by side, so that each click lands on the window it is meant for.
         windows["minimal GLFW"].configure(x=400, y=0)
+        refused_window.configure(x=800, y=0)
         xvfb.display.sync()
-        idle = dict(zip(processes, measure_idle([process.pid for process in processes.values()])))
+        pointer = dict(os.environ, DISPLAY=xvfb.name)
+        subprocess.run(["xdotool", "mousemove", "900", "100", "click", "1", "mousemove", "1279", "1023"],
+                       env=pointer, check=True, timeout=10)
+        pids = [process.pid for process in processes.values()] + [refused.pid]
+        *idle_pair, idle_refused = measure_idle(pids, settle=2)
+        idle = dict(zip(processes, idle_pair))
         targets = ["%d:%d" % (windows[name].id, PORT + index) for index, name in enumerate(processes)]
         clicks = subprocess.run([os.path.join(BUILD, "tests", "clicker"), "latency", str(CLICKS), *targets],
                                 env=dict(os.environ, DISPLAY=xvfb.name), capture_output=True, text=True,
@@ -156,9 +167,10 @@ def sessions(xvfb, folder):
             ordered = sorted(latencies[name])
             p99 = ordered[min(len(ordered) - 1, int(len(ordered) * 0.99))]
             results[name] = (idle[name][0], statistics.median(ordered), p99, peak_rss_kib(process.pid), idle[name][1])
+        results["takecaller after a refused press"] = idle_refused
         return results
     finally:
-        for process in processes.values():
+        for process in [*processes.values(), refused]:
             stop_process(process)
 
 
@@ -219,11 +231,14 @@ def main():
         subprocess.run(["rm", "-rf", folder], check=False)
 
     ours, floor = results["takecaller"], results["minimal GLFW"]
+    after_refusal = results["takecaller after a refused press"]
     start_ours, start_floor = statistics.median(starts["takecaller"]), statistics.median(starts["minimal GLFW"])
     rows = [
         ("idle CPU over %d s (%% of one core)" % IDLE_SECONDS, "%.2f" % ours[0], "%.2f" % floor[0],
          "<= 0.5 %", ours[0] <= 0.5),
         ("thread wake-ups over %d s idle" % IDLE_SECONDS, "%d" % ours[4], "%d" % floor[4], "0", ours[4] == 0),
+        ("thread wake-ups over %d s idle after a refused press" % IDLE_SECONDS, "%d" % after_refusal[1], "",
+         "0", after_refusal[1] == 0),
         ("start-up to viewable, median of %d (ms)" % STARTS, "%.1f" % (start_ours * 1e3),
          "%.1f" % (start_floor * 1e3), "%.2f x (<= 1.2)" % (start_ours / start_floor),
          start_ours <= 1.2 * start_floor),

@@ -151,6 +151,10 @@ void ofxOscSender::watchForAnswer() {
         watching = false;
         return;
     }
+    if (!watchStarted) {
+        sentAt = Clock::now();
+        watchStarted = true;
+    }
     const int error = socket->takeAnswerError();
     if (error != 0) {
         watching = false;
@@ -198,9 +202,13 @@ std::string ofxOscSender::getProblem() {
 }
 
 void ofxOscSender::sendMessage(const ofxOscMessage& message, bool wrapInBundle) {
-    settle();
+    // (The last send's answer is left to the frames: a press costs no more
+    // than its own send.)
+    if (lookups) {
+        takeLookupAnswer(std::chrono::milliseconds(0));
+    }
     lastAddress = message.getAddress();
-    if (hostHasNoAddress()) {
+    if (lookups && !addressKnown) {
         // The name may have come since (a hosts file edited, a name server
         // back): a fresh look, for a moment only.
         lookups->lookUp();
@@ -247,8 +255,9 @@ void ofxOscSender::encodeAndSend(char* buffer, std::size_t capacity, const ofxOs
         lookUpAgain();
         return;
     }
+    // The watch's clock starts at the frame that follows the press, which
+    // comes next anyway: the press itself reads no clock.
     lastOutcome = Outcome::sent;
     watching = true;
-    sentAt = Clock::now();
-    ofRequestFrameBy(sentAt + answerChecks[0]);
+    watchStarted = false;
 }

@@ -59,7 +59,7 @@ private:
     enum class Outcome { sent, notSent, refused };
 
     void connectTo(std::uint32_t address);
-    bool hostHasNoAddress() const { return lookups && !addressKnown; }
+    bool hostHasNoAddress() const { return hasTarget && !addressKnown; }
     // Takes in a lookup's answer and an answer to the last send.
     void settle();
     void takeLookupAnswer(std::chrono::milliseconds timeout);
@@ -84,6 +84,7 @@ private:
     std::string lastAddress;
     Outcome lastOutcome = Outcome::sent;
     bool watching = false;
+    bool watchStarted = false;
     Clock::time_point sentAt;
 
     // Sockets are made with SO_BROADCAST on, so a directed broadcast address

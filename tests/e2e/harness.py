@@ -196,6 +196,37 @@ class Receiver:
         self.socket.close()
 
 
+def private_file(test, path, text):
+    """Puts a file of the test's own over path (a bind mount: call it inside the test's mount
+    namespace), for this test alone; returns a function that rewrites it in place (the mount
+    follows the file, not its name)."""
+    handle, own = tempfile.mkstemp(prefix="takecaller-etc-")
+    os.close(handle)
+
+    def write(content):
+        with open(own, "w") as file:
+            file.write(content)
+    write(text)
+    subprocess.run(["mount", "--bind", own, path], check=True, timeout=10)
+    test.addCleanup(os.remove, own)
+    test.addCleanup(subprocess.run, ["umount", path], check=False, timeout=10)
+    return write
+
+
+# Every real hosts file names the machine itself: without it, some programs (Wine) ask the name
+# server for that name at start.
+BASE_HOSTS = "127.0.0.1 localhost\n127.0.1.1 %s\n" % socket.gethostname()
+SILENT_NAME_SERVER = "127.0.0.53"
+
+
+def silent_name_server(test, write_resolver, options=""):
+    """A name server on SILENT_NAME_SERVER that reads every query and answers none, made the
+    resolver's only one (write_resolver rewrites the test's private /etc/resolv.conf)."""
+    server = Receiver(53, SILENT_NAME_SERVER)
+    test.addCleanup(server.close)
+    write_resolver("nameserver %s\n%s" % (SILENT_NAME_SERVER, options))
+
+
 def configuration(host, port):
     return '<takecaller><ip value="%s"/><port value="%s"/></takecaller>\n' % (host, port)
 

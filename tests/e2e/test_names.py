@@ -4,22 +4,19 @@ never held against the window by a name server that does not answer.
 Each test has its own /etc/hosts and /etc/resolv.conf (bind mounts in the test's mount namespace),
 recorders on test addresses (198.18.0.0/15) added to the test's own loopback, and, where it needs
 one, a name server on 127.0.0.53 that takes every query and never answers."""
-import os
-import socket
 import subprocess
-import tempfile
 import time
 import unittest
 
-from harness import (LOADED, START, STOP, WAIT_SCALE, ProgramTestCase, Receiver, configuration, disk_absent,
-                     disk_drawn, ring_drawn, shows_exactly, wait_until)
+from harness import (BASE_HOSTS, LOADED, START, STOP, WAIT_SCALE, ProgramTestCase, Receiver, configuration,
+                     disk_absent, disk_drawn, private_file, ring_drawn, shows_exactly, silent_name_server,
+                     wait_until)
 
 NAME = "recorder.test"
 FIRST = "198.18.0.2"
 MOVED = "198.18.0.3"
 PORT = 23000
 TARGET = "IP: %s\nport: %d\n" % (NAME, PORT)
-SILENT_SERVER = "127.0.0.53"
 NO_ANSWER_YET = ('[warning] ofxOscSender: setup(): no answer yet for host "%s" (is the name server reachable?), '
                  'sending to 0.0.0.0 until it is found\n' % NAME)
 NOT_FOUND = '[warning] ofxOscSender: setup(): host "%s" not found, sending to 0.0.0.0\n' % NAME
@@ -34,22 +31,6 @@ def refused(command, address):
             % (command, address, PORT))
 
 
-def private_file(test, path, text):
-    """Puts a file of the test's own over path, for this test alone; returns a function that
-    rewrites it in place (the bind mount follows the file, not its name)."""
-    handle, own = tempfile.mkstemp(prefix="takecaller-etc-")
-    os.close(handle)
-
-    def write(content):
-        with open(own, "w") as file:
-            file.write(content)
-    write(text)
-    subprocess.run(["mount", "--bind", own, path], check=True, timeout=10)
-    test.addCleanup(os.remove, own)
-    test.addCleanup(subprocess.run, ["umount", path], check=False, timeout=10)
-    return write
-
-
 class Names(ProgramTestCase):
     @classmethod
     def setUpClass(cls):
@@ -59,22 +40,16 @@ class Names(ProgramTestCase):
             subprocess.run(["ip", "address", "add", address + "/32", "dev", "lo"], check=True, timeout=10)
 
     def setUp(self):
-        # Every real hosts file names the machine itself: without it, some programs (Wine) ask
-        # the name server for that name at start.
-        self.base_hosts = "127.0.0.1 localhost\n127.0.1.1 %s\n" % socket.gethostname()
-        self.write_hosts = private_file(self, "/etc/hosts", self.base_hosts)
+        self.write_hosts = private_file(self, "/etc/hosts", BASE_HOSTS)
         # No name server line: the resolver asks 127.0.0.1, where nothing listens, and a name
         # missing from the hosts file is not found at once.
         self.write_resolver = private_file(self, "/etc/resolv.conf", "")
 
     def hosts(self, address=None):
-        self.write_hosts(self.base_hosts + ("%s %s\n" % (address, NAME) if address else ""))
+        self.write_hosts(BASE_HOSTS + ("%s %s\n" % (address, NAME) if address else ""))
 
     def silent_name_server(self, options=""):
-        """A name server that reads every query and answers none."""
-        server = Receiver(53, SILENT_SERVER)
-        self.addCleanup(server.close)
-        self.write_resolver("nameserver %s\n%s" % (SILENT_SERVER, options))
+        silent_name_server(self, self.write_resolver, options)
 
     def recorder(self, address):
         return self.receiver_at(address)

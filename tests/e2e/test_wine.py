@@ -16,9 +16,10 @@ from xml.etree import ElementTree
 import pefile
 from Xlib import X
 
-from harness import (EMULATOR, EXECUTABLE, ICON_SIZES, LOADED as LOADED_LF, NOT_LOADED as NOT_LOADED_LF, START,
-                     STOP, Program, ProgramTestCase, Receiver, Xvfb, configuration, disk_absent, disk_drawn,
-                     first_frame, prepare_wine, stop_process, stop_wine, wait_until)
+from harness import (BASE_HOSTS, EMULATOR, EXECUTABLE, ICON_SIZES, LOADED as LOADED_LF, NOT_LOADED as NOT_LOADED_LF,
+                     START, STOP, Program, ProgramTestCase, Receiver, Xvfb, configuration, disk_absent, disk_drawn,
+                     first_frame, prepare_wine, private_file, shows_exactly, silent_name_server, stop_process,
+                     stop_wine, wait_until)
 
 # This build's emulator (Wine) runs every Windows program here.
 BUILD = os.environ.get("TAKECALLER_BUILD", "")
@@ -118,7 +119,7 @@ class WindowsProgram(WineProgramTestCase):
     def test_missing_configuration(self):
         program = self.start_exe(configuration_text=None)
         program.wait_viewable(timeout=WAIT)
-        program.wait_picture(lambda image: first_frame(image, "IP: \nport: -1\n"), timeout=WAIT)
+        program.wait_picture(lambda image: first_frame(image, "IP: \nport: -1\nno configuration loaded\n"), timeout=WAIT)
         self.assertEqual(program.stdout(), NOT_LOADED)
         self.assertEqual(program.stderr(), "")
         program.click(1)
@@ -187,6 +188,73 @@ class WindowsProgram(WineProgramTestCase):
         self.assertEqual(program.stderr(), LOADED)
 
 
+class WhatTheWindowSays(WineProgramTestCase):
+    """The third line, and the start beside a name server that never answers, under Wine. Each test
+    has its own /etc/hosts (naming this machine, as Wine asks for it at start) and resolv.conf."""
+
+    def setUp(self):
+        self.write_hosts = private_file(self, "/etc/hosts", BASE_HOSTS)
+        self.write_resolver = private_file(self, "/etc/resolv.conf", "")
+
+    def assertShows(self, program, text, disk):
+        program.wait_picture(lambda image: disk(image) and shows_exactly(image, text), timeout=WAIT,
+                             what=repr(text))
+
+    def test_a_name_not_found_and_a_silent_name_server(self):
+        nowhere = " (Windows sends nothing there: the commands go nowhere)"
+        cases = (
+            ("not found", False, '[warning] ofxOscSender: setup(): host "recorder.test" not found, sending to '
+             '0.0.0.0%s\r\n' % nowhere),
+            ("a silent name server", True, '[warning] ofxOscSender: setup(): no answer yet for host "recorder.test" '
+             '(is the name server reachable?), sending to 0.0.0.0%s until it is found\r\n' % nowhere),
+        )
+        text = "IP: recorder.test\nport: 9\nhost not found\n"
+        for name, silent, said in cases:
+            with self.subTest(name):
+                if silent:
+                    # Each lookup would hold its caller 30 s.
+                    silent_name_server(self, self.write_resolver, "options timeout:30 attempts:1\n")
+                began = time.monotonic()
+                program = self.start_exe(configuration_text=configuration("recorder.test", 9))
+                program.wait_viewable(timeout=WAIT)
+                self.assertLess(time.monotonic() - began, 15, "the start waited for the name server")
+                self.assertShows(program, text, disk_absent)
+                self.assertEqual(program.stdout(), said)
+                pressed = time.monotonic()
+                program.click(1)
+                self.assertShows(program, text, disk_drawn)
+                self.assertLess(time.monotonic() - pressed, 5, "the press waited for the name server")
+                program.key("Escape")
+                self.assertEqual(program.wait_exit(timeout=WAIT), 0)
+
+    def test_a_press_refused_and_one_not_sent(self):
+        probe = Receiver()  # a free port, then left unbound
+        port = probe.port
+        probe.close()
+        program = self.start_exe(configuration_text=configuration("127.0.0.1", port))
+        program.wait_viewable(timeout=WAIT)
+        target = "IP: 127.0.0.1\nport: %d\n" % port
+        # Nothing listens: the answer is noticed after the send, as on Linux.
+        program.click(1)
+        self.assertShows(program, target + "/START refused\n", disk_drawn)
+        refused = ('[warning] ofxOscSender: sendMessage(): "/START" refused by 127.0.0.1:%d (nothing listens on '
+                   'that port)\r\n' % port)
+        self.assertEqual(program.stdout(), refused)
+        # A firewall drops what is sent: the system's own words (Wine's).
+        subprocess.run(["nft", "add table ip takecaller"], check=True, timeout=10)
+        self.addCleanup(subprocess.run, ["nft", "delete table ip takecaller"], check=False, timeout=10)
+        subprocess.run(["nft", "add chain ip takecaller out { type filter hook output priority 0 ; }"], check=True,
+                       timeout=10)
+        subprocess.run(["nft", "add rule ip takecaller out udp dport %d drop" % port], check=True, timeout=10)
+        program.click(1)
+        self.assertShows(program, target + "/STOP not sent\n", disk_absent)
+        self.assertEqual(program.stderr(), LOADED + '[ error ] ofxOscSender: sendMessage(): "/STOP" not sent: '
+                         'Access denied.\r\n')
+        self.assertEqual(program.stdout(), refused)
+        program.key("Escape")
+        self.assertEqual(program.wait_exit(timeout=WAIT), 0)
+
+
 def top_level_windows(xdisplay, program):
     """(window, title, viewable) for each top-level window of the Windows program named (Wine
     sets its WM_CLASS), leaving out Wine's hidden input-method window."""
@@ -217,7 +285,7 @@ class Console(WineProgramTestCase):
             consoles = [window for window, _, _ in top_level_windows(display, "conhost.exe")]
             return mine and len(consoles) == 1 and (mine[0], consoles[0])
         program.window, console = wait_until(shown, WAIT, what="the program's window beside one console")
-        program.wait_picture(lambda image: first_frame(image, "IP: \nport: -1\n"), timeout=WAIT)
+        program.wait_picture(lambda image: first_frame(image, "IP: \nport: -1\nno configuration loaded\n"), timeout=WAIT)
         return program, console
 
     def viewable(self, window):

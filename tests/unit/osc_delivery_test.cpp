@@ -87,17 +87,20 @@ TEST(Delivery, WithoutASocketTheWindowSaysSoAndThePressThatConnectsClearsIt) {
 }
 
 TEST(Delivery, AHostWithoutAnAddressIsSaidBeforeAnythingElse) {
-    // The empty host is what a configuration that did not load leaves; no
-    // name server is asked for it.
-    ofxOscSender sender;
-    const StreamCapture capture;
-    sender.setup("", 9);
-    EXPECT_EQ(sender.getProblem(), "host not found");
-    const std::string tooLong = "/" + std::string(70000, 'a');
-    sender.sendMessage(ofxOscMessage(tooLong), true);
-    EXPECT_EQ(sender.getProblem(), "host not found");
-    EXPECT_EQ(capture.standardOutput(),
-              "[warning] ofxOscSender: setup(): host \"\" not found, sending to 0.0.0.0\n");
+    // The empty host is what a configuration that did not load leaves, and
+    // no dotted address is ever looked up: no name server is asked for either.
+    for (const char* host : {"", "300.1.1.1"}) {
+        SCOPED_TRACE(host);
+        ofxOscSender sender;
+        const StreamCapture capture;
+        sender.setup(host, 9);
+        EXPECT_EQ(sender.getProblem(), "host not found");
+        const std::string tooLong = "/" + std::string(70000, 'a');
+        sender.sendMessage(ofxOscMessage(tooLong), true);
+        EXPECT_EQ(sender.getProblem(), "host not found");
+        EXPECT_EQ(capture.standardOutput(), std::string("[warning] ofxOscSender: setup(): host \"") + host +
+                                                "\" not found, sending to 0.0.0.0\n");
+    }
 }
 
 TEST(Delivery, ANameTheHostsFileAnswersIsConnectedAtSetup) {
