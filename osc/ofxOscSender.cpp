@@ -65,8 +65,9 @@ void ofxOscSender::setup(const std::string& host, int port) {
     address = 0;
     addressKnown = false;
     saidNotFound = false;
-    if (isDigitsAndDots(host)) {
-        // Read by the system's lookup itself, which asks no name server.
+    if (host.empty() || isDigitsAndDots(host)) {
+        // Answered by the system's lookup itself, which asks no name server
+        // for them (Windows answers the empty name with this computer's).
         lookups.reset();
         addressKnown = ofxOsc::lookUpHostAddress(host, address);
         if (!addressKnown) {

@@ -32,9 +32,9 @@ public:
     ofxOscSender() = default;
 
     // Looks the host up and connects a new socket to it and the port, which
-    // then replaces the old one. A dotted address is read at once; a name is
-    // waited for at most setupLookupWait, and until it has an address the
-    // socket goes to 0.0.0.0. Throws std::runtime_error when the socket
+    // then replaces the old one. A dotted address (or the empty host) is
+    // read at once; a name is waited for at most setupLookupWait, and until
+    // it has an address the socket goes to 0.0.0.0. Throws std::runtime_error when the socket
     // cannot be created or connected; the old socket, if any, stays, and the
     // next send tries again.
     void setup(const std::string& host, int port);
@@ -71,7 +71,7 @@ private:
     bool hasTarget = false;
     std::string host;
     int port = 0;
-    // For a host name, its lookups; empty for a dotted address.
+    // For a host name, its lookups; none for a dotted address or the empty host.
     std::optional<ofxOsc::NameLookups> lookups;
     // Where the commands go: the host's address, or 0 while a name has none.
     std::uint32_t address = 0;

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "LoopbackReceiver.h"
+#include "ip/NetworkingUtils.h"
 #include "ofxOscSender.h"
 #include "support/capture.h"
 #include "support/descriptors.h"
@@ -71,6 +72,10 @@ TEST(Delivery, ACommandTheSystemWillNotSendIsSaidUntilOneIsSent) {
 
 TEST(Delivery, WithoutASocketTheWindowSaysSoAndThePressThatConnectsClearsIt) {
     const LoopbackReceiver receiver;
+    // The system reads its name service settings at the first lookup,
+    // which takes a descriptor: done here, so that only the socket fails.
+    std::uint32_t address = 0;
+    ofxOsc::lookUpHostAddress("127.0.0.1", address);
     ofxOscSender sender;
     const StreamCapture capture;
     {

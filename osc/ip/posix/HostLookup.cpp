@@ -26,7 +26,7 @@ struct HostLookup::Shared {
 namespace {
 // The resolver's own needs, whatever the process's stack limit (a thread
 // otherwise gets the limit of the main one, which may be small).
-constexpr std::size_t lookupStackSize = 512 * 1024;
+constexpr std::size_t lookupStackSize = std::size_t{512} * 1024;
 
 void release(HostLookup::Shared* shared) {
     bool last = false;
