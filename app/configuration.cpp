@@ -4,8 +4,10 @@
 
 #include "ofxXmlSettings.h"
 
+const char* const configurationFileName = "configuration.xml";
+
 namespace {
-const char* const fileName = "configuration.xml";
+const char* const fileName = configurationFileName;
 const char* const defaultHost = "localhost";
 constexpr int defaultPort = 23000;
 }  // namespace

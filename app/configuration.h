@@ -11,6 +11,9 @@ struct Configuration {
     int port = notLoadedPort;
 };
 
+// The file's name, in the data folder.
+extern const char* const configurationFileName;
+
 // Reads the target from "configuration.xml" in the data folder: the host and
 // port of <takecaller><ip value=".."/><port value=".."/></takecaller>.
 //

@@ -48,6 +48,9 @@ void ofApp::draw() {
         text += problem + "\n";
     }
     ofDrawBitmapString(text, 10, 25);
+    // Where the window is covered, the taskbar and the window list still
+    // tell; set after the send, by the frame that follows the press.
+    ofSetWindowTitle(recording ? "takecaller (recording)" : "takecaller");
 }
 
 void ofApp::mousePressed(int /*x*/, int /*y*/, int /*button*/) {

@@ -7,6 +7,7 @@
 #include "ofBaseApp.h"
 #include "ofFrameRequests.h"
 #include "ofLog.h"
+#include "ofNativeWindow.h"
 
 namespace {
 const char* const moduleName = "ofAppGLFWWindow";
@@ -78,6 +79,8 @@ bool ofAppGLFWWindow::setup(const ofGLFWWindowSettings& settings) {
                          std::to_string(glfwGetWindowAttrib(window, GLFW_CONTEXT_VERSION_MAJOR)) + "." +
                          std::to_string(glfwGetWindowAttrib(window, GLFW_CONTEXT_VERSION_MINOR)));
     }
+    title = settings.title;
+    ofWatchDisplayConnection(moduleName);
     glfwMakeContextCurrent(window);
     glfwSwapInterval(settings.verticalSync ? 1 : 0);
 
@@ -115,6 +118,15 @@ void ofAppGLFWWindow::setIcon(const std::vector<IconImage>& images) {
 void ofAppGLFWWindow::show() { glfwShowWindow(window); }
 
 void ofAppGLFWWindow::setWindowShape(int width, int height) { glfwSetWindowSize(window, width, height); }
+
+void ofAppGLFWWindow::setWindowTitle(const std::string& newTitle) {
+    if (newTitle != title) {
+        title = newTitle;
+        glfwSetWindowTitle(window, title.c_str());
+    }
+}
+
+std::uintptr_t ofAppGLFWWindow::nativeHandle() const { return ofNativeWindowHandle(window); }
 
 void ofAppGLFWWindow::getFramebufferSize(int& width, int& height) const {
     glfwGetFramebufferSize(window, &width, &height);

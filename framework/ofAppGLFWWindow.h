@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,10 @@ public:
 
     void show();
     void setWindowShape(int width, int height);
+    // Asks the window system only when the title changes.
+    void setWindowTitle(const std::string& title);
+    // The window's handle in the window system's own terms (see ofNativeWindow.h).
+    std::uintptr_t nativeHandle() const;
     void getFramebufferSize(int& width, int& height) const;
     void swapBuffers();
     // True once the user asked to close the window (or pressed Escape).
@@ -72,6 +77,7 @@ private:
     static void onResize(GLFWwindow* window, int width, int height);
 
     GLFWwindow* window = nullptr;
+    std::string title;
     std::string failure;
     ofBaseApp* app = nullptr;
     ofGLRenderer glRenderer;

@@ -55,3 +55,5 @@ void ofRunApp(ofBaseApp* app) {
 }
 
 void ofSetWindowShape(int width, int height) { ofGetCurrentWindow()->setWindowShape(width, height); }
+
+void ofSetWindowTitle(const std::string& title) { ofGetCurrentWindow()->setWindowTitle(title); }

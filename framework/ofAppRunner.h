@@ -28,3 +28,5 @@ std::shared_ptr<ofAppGLFWWindow> ofGetCurrentWindow();
 ofGLRenderer& ofGetCurrentRenderer();
 
 void ofSetWindowShape(int width, int height);
+// The title of the current window, as title bars, taskbars and window lists show it.
+void ofSetWindowTitle(const std::string& title);

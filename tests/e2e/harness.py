@@ -2,6 +2,7 @@
 
 Every wait here is bounded and every process started is stopped by its PID.
 """
+import atexit
 import gzip
 import os
 import select
@@ -41,6 +42,10 @@ STOP = read_datagram("stop.bin")
 EMULATOR = os.environ.get("TAKECALLER_EMULATOR", "").split()
 WAIT_SCALE = float(os.environ.get("TAKECALLER_WAIT_SCALE", "1"))
 LOADED = "config configuration.xml loaded\n"
+# The programs' lock files (one running program per configuration) go to a runtime folder of this
+# test run's own, removed with it.
+os.environ["XDG_RUNTIME_DIR"] = tempfile.mkdtemp(prefix="takecaller-runtime-")
+atexit.register(shutil.rmtree, os.environ["XDG_RUNTIME_DIR"], True)
 NOT_LOADED = "config configuration.xml NOT loaded\n"
 
 

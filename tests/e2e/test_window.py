@@ -139,6 +139,19 @@ class ShippedConfiguration(ProgramTest):
                 self.assertEqual(context_switches(program.process.pid, threads), before)
                 program.close()
 
+    def test_the_title_shows_the_state(self):
+        program, recorder = self.start_sending_to_a_recorder()
+        d = self.xvfb.display
+        utf8 = d.intern_atom("UTF8_STRING")
+
+        def titles():
+            net_wm_name = program.window.get_full_property(d.intern_atom("_NET_WM_NAME"), utf8)
+            return program.window.get_wm_name(), net_wm_name.value.decode() if net_wm_name else None
+        for datagram, title in ((START, "takecaller (recording)"), (STOP, "takecaller"), (START, "takecaller (recording)")):
+            program.click(1)
+            self.assertEqual(recorder.receive(), datagram)
+            wait_until(lambda title=title: titles() == (title, title), 5, what="the title " + title)
+
     def test_close_request_ends_with_status_zero(self):
         recorder = self.receiver(23000)
         program = self.start(shipped=True)
@@ -298,6 +311,23 @@ class Failures(ProgramTest):
                          "[ error ] ofxOscSender: trying to send before setup\n" * 2)
         program.key("Escape")
         self.assertEqual(program.wait_exit(), 0)
+
+    def test_a_lost_display_is_said_and_ends_with_status_one(self):
+        own = Xvfb()
+        self.addCleanup(stop_process, own.process)
+        recorder = self.receiver()
+        program = self.start(configuration_text=configuration("127.0.0.1", recorder.port),
+                             environment=dict(os.environ, DISPLAY=own.name))
+        program.xvfb = own
+        program.wait_viewable()
+        program.click(1)
+        self.assertEqual(recorder.receive(), START)
+        own.display.close()
+        stop_process(own.process)  # the session ends under it
+        self.assertEqual(program.wait_exit(), 1)
+        self.assertEqual(program.stderr(), LOADED + '[ error ] ofAppGLFWWindow: lost the connection to the display '
+                         '"%s"\n' % own.name)
+        self.assertNothingReceived(recorder, 0.5)
 
     def test_no_display_exits_with_status_one(self):
         recorder = self.receiver(23000)

@@ -79,16 +79,15 @@ TEST(Delivery, WithoutASocketTheWindowSaysSoAndThePressThatConnectsClearsIt) {
     ofxOscSender sender;
     const StreamCapture capture;
     {
+        // (Nothing is logged meanwhile: the sanitizers' own checks need a descriptor too.)
         const DescriptorsExhausted exhausted;
         EXPECT_THROW(sender.setup("127.0.0.1", receiver.port()), std::runtime_error);
         EXPECT_EQ(sender.getProblem(), "not connected");
-        sender.sendMessage(ofxOscMessage("/START"), true);
-        EXPECT_EQ(sender.getProblem(), "not connected");
     }
-    EXPECT_EQ(capture.standardError(), "[ error ] ofxOscSender: trying to send before setup\n");
     sender.sendMessage(ofxOscMessage("/STOP"), true);
     EXPECT_EQ(receiver.receive().substr(20, 5), "/STOP");
     EXPECT_EQ(sender.getProblem(), "");
+    EXPECT_EQ(capture.standardOutput() + capture.standardError(), "");
 }
 
 TEST(Delivery, AHostWithoutAnAddressIsSaidBeforeAnythingElse) {

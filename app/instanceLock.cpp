@@ -1,0 +1,28 @@
+#include "instanceLock.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "configuration.h"
+#include "ofDataPath.h"
+
+std::string configurationRealPath() {
+    const std::filesystem::path path = std::filesystem::u8path(ofToDataPath(configurationFileName));
+    std::error_code error;
+    // A missing file is resolved as far as it exists: a second start without
+    // a file still meets the first.
+    const std::filesystem::path real = std::filesystem::weakly_canonical(path, error);
+    return (error ? std::filesystem::absolute(path, error) : real).u8string();
+}
+
+std::string instanceKey(const std::string& path) {
+    // FNV-1a, 64 bits: short, stable across runs and builds.
+    std::uint64_t hash = 0xcbf29ce484222325ULL;
+    for (const unsigned char byte : path) {
+        hash = (hash ^ byte) * 0x100000001b3ULL;
+    }
+    char key[17];
+    std::snprintf(key, sizeof key, "%016llx", static_cast<unsigned long long>(hash));
+    return key;
+}

@@ -1,0 +1,12 @@
+#include "../ofNativeWindow.h"
+
+#define GLFW_EXPOSE_NATIVE_WIN32
+#include <GLFW/glfw3.h>
+#include <GLFW/glfw3native.h>
+
+std::uintptr_t ofNativeWindowHandle(GLFWwindow* window) {
+    return reinterpret_cast<std::uintptr_t>(glfwGetWin32Window(window));
+}
+
+// The desktop's end closes the window, which ends the program as a close does.
+void ofWatchDisplayConnection(const char* /*moduleName*/) {}
