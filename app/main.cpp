@@ -18,7 +18,7 @@ int main() {
     const std::string configuration = configurationRealPath();
     if (!instance.claim(configuration)) {
         const bool shown = instance.showRunningWindow();
-        ofLogNotice("takecaller", "already running with " + ofLogEscape(configuration) + " (pid " +
+        ofLogNotice("takecaller", "already running with " + ofLogEscapePath(configuration) + " (pid " +
                                       std::to_string(instance.runningPid()) + "); " +
                                       (shown ? "showing its window" : "its window is not on this display"));
         return 0;

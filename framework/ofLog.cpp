@@ -43,11 +43,13 @@ void ofLog(ofLogLevel level, const std::string& module, const std::string& messa
     out << message << std::endl;
 }
 
-std::string ofLogEscape(const std::string& text) {
+namespace {
+template <typename Escaped>
+std::string escapeWhere(const std::string& text, Escaped isEscaped) {
     std::string escaped;
     escaped.reserve(text.size());
     for (unsigned char c : text) {
-        if (c < 0x20 || c > 0x7e || c == '"' || c == '\\') {
+        if (isEscaped(c)) {
             char code[5];
             std::snprintf(code, sizeof code, "\\x%02x", c);
             escaped += code;
@@ -56,4 +58,13 @@ std::string ofLogEscape(const std::string& text) {
         }
     }
     return escaped;
+}
+}  // namespace
+
+std::string ofLogEscape(const std::string& text) {
+    return escapeWhere(text, [](unsigned char c) { return c < 0x20 || c > 0x7e || c == '"' || c == '\\'; });
+}
+
+std::string ofLogEscapePath(const std::string& path) {
+    return escapeWhere(path, [](unsigned char c) { return c < 0x20 || c == 0x7f; });
 }

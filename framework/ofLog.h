@@ -32,3 +32,7 @@ const char* ofGetLogLevelName(ofLogLevel level);
 // Text from outside (a host name from a file, say) made safe to put in one log
 // line: bytes outside printable ASCII, the quote and the backslash become \xNN.
 std::string ofLogEscape(const std::string& text);
+
+// A path made safe for one log line: only control characters become \xNN,
+// so that Windows' backslashes and any script stay readable.
+std::string ofLogEscapePath(const std::string& path);

@@ -5,6 +5,7 @@ wineserver runs inside the test's own namespaces, with a private socket
 folder, and dies with them.
 """
 import os
+import re
 import shutil
 import subprocess
 import tempfile
@@ -253,6 +254,39 @@ class WhatTheWindowSays(WineProgramTestCase):
         self.assertEqual(program.stdout(), refused)
         program.key("Escape")
         self.assertEqual(program.wait_exit(timeout=WAIT), 0)
+
+
+class OneRemote(WineProgramTestCase):
+    def test_a_second_start_shows_the_first_window_and_ends(self):
+        first = self.start_exe(configuration_text=configuration("127.0.0.1", 9))
+        first.wait_viewable(timeout=WAIT)
+        other = self.start_exe(configuration_text=configuration("127.0.0.1", 10))
+        other.wait_viewable(timeout=WAIT)
+        d = self.xvfb.display
+
+        def first_on_top():
+            ids = [window.id for window in (first.window, other.window)]
+            order = [child.id for child in d.screen().root.query_tree().children if child.id in ids]
+            return order == [other.window.id, first.window.id]
+        self.assertFalse(first_on_top(), "the later window covers the first")
+        second = Program(self.xvfb, executable=first.executable)
+        self.addCleanup(second.close)
+        self.assertEqual(second.wait_exit(timeout=WAIT), 0)
+        said = re.fullmatch(r"\[notice \] takecaller: already running with (.+) \(pid (\d+)\); showing its window\r\n",
+                            second.stdout())
+        self.assertIsNotNone(said, second.stdout())
+        self.assertTrue(said.group(1).endswith("\\data\\configuration.xml"), said.group(1))
+        self.assertEqual(second.stderr(), "")
+        wait_until(first_on_top, WAIT, what="the first window in front")
+
+    def test_the_title_shows_the_state(self):
+        recorder = self.receiver()
+        program = self.start_exe(configuration_text=configuration("127.0.0.1", recorder.port))
+        program.wait_viewable(timeout=WAIT)
+        for datagram, title in ((START, "takecaller (recording)"), (STOP, "takecaller")):
+            program.click(1)
+            self.assertEqual(recorder.receive(timeout=5), datagram)
+            wait_until(lambda title=title: program.window.get_wm_name() == title, WAIT, what="the title " + title)
 
 
 def top_level_windows(xdisplay, program):
