@@ -151,7 +151,7 @@ public:
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Repetitions of the three run interleaved, so a drift of the machine
+    // Repetitions of the four run interleaved, so a drift of the machine
     // weighs on all of them alike.
     std::vector<char*> arguments(argv, argv + argc);
     std::string interleave = "--benchmark_enable_random_interleaving=true";

@@ -10,6 +10,12 @@
 # /etc/takecaller/configuration.xml, a conffile that upgrades keep.
 
 set(TAKECALLER_LIBDIR lib/takecaller)
+# Folders as Debian wants them (0755), whatever the umask of whoever builds:
+# those the install rules make, and those cpack makes for the package.
+set(TAKECALLER_DIRECTORY_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS ${TAKECALLER_DIRECTORY_PERMISSIONS})
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS ${TAKECALLER_DIRECTORY_PERMISSIONS})
 set(links ${CMAKE_BINARY_DIR}/install-links)
 file(MAKE_DIRECTORY ${links}/bin ${links}/deb)
 # Links made here and installed as links: the program finds its data folder

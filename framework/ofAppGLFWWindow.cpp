@@ -90,6 +90,9 @@ bool ofAppGLFWWindow::setup(const ofGLFWWindowSettings& settings) {
     glfwSetScrollCallback(window, onScroll);
     glfwSetKeyCallback(window, onKey);
     glfwSetFramebufferSizeCallback(window, onResize);
+    glfwSetWindowRefreshCallback(window, onRefresh);
+    glfwSetWindowFocusCallback(window, onFocus);
+    glfwSetWindowIconifyCallback(window, onIconify);
     return true;
 }
 
@@ -149,9 +152,24 @@ void ofAppGLFWWindow::waitEventsUntil(std::chrono::steady_clock::time_point dead
     }
 }
 
-ofAppGLFWWindow& ofAppGLFWWindow::of(GLFWwindow* window) {
-    return *static_cast<ofAppGLFWWindow*>(glfwGetWindowUserPointer(window));
+bool ofAppGLFWWindow::takeEventsSeen() {
+    const bool seen = eventsSeen;
+    eventsSeen = false;
+    return seen;
 }
+
+ofAppGLFWWindow& ofAppGLFWWindow::of(GLFWwindow* window) {
+    ofAppGLFWWindow& self = *static_cast<ofAppGLFWWindow*>(glfwGetWindowUserPointer(window));
+    // Every callback comes through here: each event asks for a frame.
+    self.eventsSeen = true;
+    return self;
+}
+
+void ofAppGLFWWindow::onRefresh(GLFWwindow* window) { of(window); }
+
+void ofAppGLFWWindow::onFocus(GLFWwindow* window, int /*focused*/) { of(window); }
+
+void ofAppGLFWWindow::onIconify(GLFWwindow* window, int /*iconified*/) { of(window); }
 
 ofMouseEventArgs ofAppGLFWWindow::pointerEvent(int button) const {
     return {static_cast<float>(cursorX), static_cast<float>(cursorY), button};

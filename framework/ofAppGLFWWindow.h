@@ -61,6 +61,9 @@ public:
     // Handles pending events; when none is pending, sleeps until one comes
     // or until the deadline (time_point::max(): no deadline).
     void waitEventsUntil(std::chrono::steady_clock::time_point deadline);
+    // True once after any event of the window (input, a resize, an expose):
+    // the picture must be drawn anew.
+    bool takeEventsSeen();
 
     void close();
 
@@ -75,6 +78,10 @@ private:
     static void onScroll(GLFWwindow* window, double x, double y);
     static void onKey(GLFWwindow* window, int key, int scancode, int action, int mods);
     static void onResize(GLFWwindow* window, int width, int height);
+    // Events that change nothing but the picture's need to be drawn.
+    static void onRefresh(GLFWwindow* window);
+    static void onFocus(GLFWwindow* window, int focused);
+    static void onIconify(GLFWwindow* window, int iconified);
 
     GLFWwindow* window = nullptr;
     std::string title;
@@ -82,6 +89,7 @@ private:
     ofBaseApp* app = nullptr;
     ofGLRenderer glRenderer;
     int buttonsHeld = 0;
+    bool eventsSeen = false;
     // The pointer's position as the latest motion or enter event gave it
     // (GLFW reports a position with each): a press or a scroll then needs
     // no query to the window system before the application hears of it.

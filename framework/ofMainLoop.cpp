@@ -12,13 +12,21 @@ void ofMainLoop::run(std::shared_ptr<ofBaseApp> application) {
     app->setup();
 
     bool first = true;
+    bool drawAgain = true;
     while (!window->shouldClose()) {
-        frame(first);
-        first = false;
+        if (drawAgain) {
+            frame(first);
+            first = false;
+        }
         // Sleeps until the window system has something for us, or until a
-        // frame asked for is due: with none asked for, an idle window wakes
-        // no thread at all. Whatever wakes it is drawn on the next frame.
-        window->waitEventsUntil(ofTakeFrameDeadline());
+        // watch is due: with none, an idle window wakes no thread at all.
+        window->waitEventsUntil(ofNextWatchTime());
+        // Drawn again for what the window system brought, and for watches
+        // and other threads that ask; a watch that finds nothing new costs
+        // no frame.
+        const bool watched = ofRunDueWatches();
+        const bool requested = ofTakeFrameRequest();
+        drawAgain = window->takeEventsSeen() || watched || requested;
     }
 
     app->exit();

@@ -138,19 +138,15 @@ void ofxOscSender::lookUpAgain() {
     }
 }
 
-void ofxOscSender::settle() {
-    if (lookups) {
-        takeLookupAnswer(std::chrono::milliseconds(0));
-    }
-    if (watching) {
-        watchForAnswer();
-    }
+ofxOscSender::~ofxOscSender() { ofCancelWatch(this); }
+
+bool ofxOscSender::watchForAnswer(void* sender) {
+    return static_cast<ofxOscSender*>(sender)->watchForAnswer();
 }
 
-void ofxOscSender::watchForAnswer() {
+bool ofxOscSender::watchForAnswer() {
     if (!socket) {
-        watching = false;
-        return;
+        return false;
     }
     if (!watchStarted) {
         sentAt = Clock::now();
@@ -158,7 +154,6 @@ void ofxOscSender::watchForAnswer() {
     }
     const int error = socket->takeAnswerError();
     if (error != 0) {
-        watching = false;
         const std::string command = "sendMessage(): \"" + ofLogEscape(lastAddress) + "\" ";
         const ofxOsc::IpEndpoint& destination = socket->getDestination();
         const std::string where =
@@ -171,20 +166,22 @@ void ofxOscSender::watchForAnswer() {
             ofLogError(moduleName, command + "not sent: " + ofxOsc::UdpTransmitSocket::describe(error));
         }
         lookUpAgain();
-        return;
+        return true;
     }
     const Clock::duration since = Clock::now() - sentAt;
     for (const std::chrono::milliseconds check : answerChecks) {
         if (since < check) {
-            ofRequestFrameBy(sentAt + check);
-            return;
+            ofWatchAt(sentAt + check, watchForAnswer, this);
+            return false;
         }
     }
-    watching = false;
+    return false;  // the watch is over
 }
 
 std::string ofxOscSender::getProblem() {
-    settle();
+    if (lookups) {
+        takeLookupAnswer(std::chrono::milliseconds(0));
+    }
     if (hostHasNoAddress()) {
         return "host not found";
     }
@@ -226,7 +223,7 @@ void ofxOscSender::sendMessage(const ofxOscMessage& message, bool wrapInBundle) 
     if (!socket) {
         ofLogError(moduleName, "trying to send before setup");
         lastOutcome = Outcome::notSent;
-        watching = false;
+        ofCancelWatch(this);
         lookUpAgain();
         return;
     }
@@ -252,13 +249,13 @@ void ofxOscSender::encodeAndSend(char* buffer, std::size_t capacity, const ofxOs
         ofLogError(moduleName,
                    "sendMessage(): \"" + ofLogEscape(message.getAddress()) + "\" not sent: " + reason);
         lastOutcome = Outcome::notSent;
-        watching = false;
+        ofCancelWatch(this);
         lookUpAgain();
         return;
     }
-    // The watch's clock starts at the frame that follows the press, which
-    // comes next anyway: the press itself reads no clock.
+    // The watch begins at the main loop's next turn, right after this
+    // press's event, and its clock with it: the press itself reads no clock.
     lastOutcome = Outcome::sent;
-    watching = true;
     watchStarted = false;
+    ofWatchAt(Clock::time_point::min(), watchForAnswer, this);
 }

@@ -30,6 +30,9 @@ public:
     static constexpr std::chrono::milliseconds answerWatch{1000};
 
     ofxOscSender() = default;
+    ~ofxOscSender();
+    ofxOscSender(const ofxOscSender&) = delete;
+    ofxOscSender& operator=(const ofxOscSender&) = delete;
 
     // Looks the host up and connects a new socket to it and the port, which
     // then replaces the old one. A dotted address (or the empty host) is
@@ -48,7 +51,8 @@ public:
     // What the window should say about the commands, empty when nothing is
     // wrong: "host not found", "not connected", "/START not sent" or
     // "/START refused" (with the last command's address). It first takes
-    // in what has come since: a lookup's answer, an answer to the last send.
+    // in a lookup's answer that has come since; answers to a send are taken
+    // in by the main loop's watch (ofFrameRequests.h).
     std::string getProblem();
 
     // The connected socket, for callers that inspect it; nullptr before setup.
@@ -60,10 +64,12 @@ private:
 
     void connectTo(std::uint32_t address);
     bool hostHasNoAddress() const { return hasTarget && !addressKnown; }
-    // Takes in a lookup's answer and an answer to the last send.
-    void settle();
     void takeLookupAnswer(std::chrono::milliseconds timeout);
-    void watchForAnswer();
+    // The main loop's watch after a send: looks at the socket for an answer
+    // to it, now and then for a while; true when one came (the window then
+    // shows it).
+    static bool watchForAnswer(void* sender);
+    bool watchForAnswer();
     void lookUpAgain();
     void encodeAndSend(char* buffer, std::size_t capacity, const ofxOscMessage& message, bool wrapInBundle);
 
@@ -83,7 +89,6 @@ private:
     // The last command and what became of it.
     std::string lastAddress;
     Outcome lastOutcome = Outcome::sent;
-    bool watching = false;
     bool watchStarted = false;
     Clock::time_point sentAt;
 

@@ -15,12 +15,13 @@ cd "$(dirname "$0")/.."
 # dpkg-dev and patch unpack and patch oscpack's source package, for a
 # target where the configure step finds Debian's library unfit; dpkg-dev
 # and file also make the Debian package (CPack's dependency computation);
-# python3-pil turns the icon files into the window icon's pixels.
-run_packages="cmake ninja-build g++ pkg-config dpkg-dev patch file python3 python3-pil
-  libglfw3-dev libglew-dev libgl-dev libtinyxml-dev liboscpack-dev"
+# python3 turns the icon files into the window icon's pixels; libx11-dev
+# raises a running program's window and hears of a lost display.
+run_packages="cmake ninja-build g++ pkg-config dpkg-dev patch file python3
+  libglfw3-dev libglew-dev libgl-dev libx11-dev libtinyxml-dev liboscpack-dev"
 run_sources="oscpack"
 
-# Cross compiler, the source packages' tools, the icon packer, the packers.
+# Cross compiler, the source packages' tools, the icon packer (python3-pil), the packers.
 windows_packages="cmake ninja-build g++-mingw-w64-x86-64 dpkg-dev patch python3 python3-pil nsis"
 windows_sources="glfw3 glew tinyxml oscpack"
 

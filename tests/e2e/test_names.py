@@ -39,6 +39,12 @@ class Names(ProgramTestCase):
         for address in (FIRST, MOVED):
             subprocess.run(["ip", "address", "add", address + "/32", "dev", "lo"], check=True, timeout=10)
 
+    @classmethod
+    def tearDownClass(cls):
+        for address in (FIRST, MOVED):
+            subprocess.run(["ip", "address", "delete", address + "/32", "dev", "lo"], check=False, timeout=10)
+        super().tearDownClass()
+
     def setUp(self):
         self.write_hosts = private_file(self, "/etc/hosts", BASE_HOSTS)
         # No name server line: the resolver asks 127.0.0.1, where nothing listens, and a name

@@ -226,46 +226,59 @@ class HostileStart(ProgramTestCase):
 
 
 def hostile_cases():
-    """(name, what to put in data/, expected stdout, stderr, text drawn)."""
+    """(name, what to put in data/, expected stdout, stderr, text drawn, stack limit in KiB or None)."""
     rng = random.Random(20261221)
     long_host = "h" * 10000
     odd_host = "a\tb\x01c\xc3\xa9d\x7fe\n[ error ] injected"
     not_loaded = (NOT_LOADED, "", "IP: \nport: -1\nno configuration loaded\n")
     unresolved = UNRESOLVED_EMPTY_HOST
+
+    def refused(reason):
+        return '[ error ] ofxXmlSettings: loadFile(): "configuration.xml" %s\n' % reason
+    brackets = refused("has more than 1000 '<' characters")
+    # Built to crash or stall the parser, under a small stack: deep recursion in the parser would
+    # crash at once, so these must be refused before it.
+    small_stack = 1024
     return [
         ("deep nesting", "<takecaller>" + "<a>" * 50000 + "</a>" * 50000 + "</takecaller>",
-         NOT_LOADED + unresolved,
-         '[ error ] ofxXmlSettings: loadFile(): "configuration.xml" has more than 1000 \'<\' characters\n',
-         not_loaded[2]),
+         NOT_LOADED + unresolved, brackets, not_loaded[2], None),
+        ("levels behind comment-like text", "<takecaller>" + "<a><!--></a>-->" * 9990,
+         NOT_LOADED + unresolved, brackets, not_loaded[2], small_stack),
+        ("levels behind declaration-like text", '<takecaller>' + '<a><?xml version="x></a>"?>' * 9990,
+         NOT_LOADED + unresolved, brackets, not_loaded[2], small_stack),
+        ("100,000 attributes", "<takecaller" + "".join(' a%d=""' % i for i in range(100000)) + "/>",
+         NOT_LOADED + unresolved, refused("has more than 1000 '=' characters"), not_loaded[2], small_stack),
+        ("a 4 GiB sparse file", "sparse", NOT_LOADED + unresolved, refused("is larger than 64 MiB"),
+         not_loaded[2], small_stack),
         ("10 MB of text", '<takecaller><ip value="127.0.0.1"/><port value="9"/>' +
-         "lorem ipsum dolor sit amet " * 388000 + "</takecaller>", "", LOADED, "IP: 127.0.0.1\nport: 9\n"),
+         "lorem ipsum dolor sit amet " * 388000 + "</takecaller>", "", LOADED, "IP: 127.0.0.1\nport: 9\n", None),
         ("random binary", bytes(rng.randrange(256) for _ in range(65536)),
-         not_loaded[0] + unresolved, not_loaded[1], not_loaded[2]),
+         not_loaded[0] + unresolved, not_loaded[1], not_loaded[2], None),
         ("NUL bytes inside attribute values",
          b'<takecaller><ip value="127.0.0.1\0evil"/><port value="9\0"/></takecaller>',
-         not_loaded[0] + unresolved, not_loaded[1], not_loaded[2]),
+         not_loaded[0] + unresolved, not_loaded[1], not_loaded[2], None),
         ("a directory named configuration.xml", "directory", not_loaded[0] + unresolved, not_loaded[1],
-         not_loaded[2]),
-        ("a dangling symbolic link", "dangling", not_loaded[0] + unresolved, not_loaded[1], not_loaded[2]),
+         not_loaded[2], None),
+        ("a dangling symbolic link", "dangling", not_loaded[0] + unresolved, not_loaded[1], not_loaded[2], None),
         ("a UTF-16 file", '<takecaller><ip value="127.0.0.1"/><port value="9"/></takecaller>'.encode("utf-16"),
-         not_loaded[0] + unresolved,
-         '[ error ] ofxXmlSettings: loadFile(): "configuration.xml" is UTF-16; save it as UTF-8\n', not_loaded[2]),
+         not_loaded[0] + unresolved, refused("is UTF-16; save it as UTF-8"), not_loaded[2], None),
         ("an ip value of 10,000 characters", configuration(long_host, 9),
          '[warning] ofxOscSender: setup(): host "%s" not found, sending to 0.0.0.0\n' % long_host, LOADED,
-         "IP: %s\nport: 9\nhost not found\n" % long_host),
+         "IP: %s\nport: 9\nhost not found\n" % long_host, None),
         ("control characters and bytes above 127 in the host",
          ('<takecaller><ip value="%s"/><port value="9"/></takecaller>' % odd_host).encode("latin-1"),
          '[warning] ofxOscSender: setup(): host "a\\x09b\\x01c\\xc3\\xa9d\\x7fe\\x0a[ error ] injected" not found '
          '(write a name that is not ASCII in its xn-- form), sending to 0.0.0.0\n', LOADED,
-         "IP: %s\nport: 9\nhost not found\n" % odd_host),
+         "IP: %s\nport: 9\nhost not found\n" % odd_host, None),
     ]
 
 
 class HostileConfigurations(ProgramTestCase):
     def test_each_file_gives_its_outcome_and_the_window_runs(self):
-        for name, content, stdout, stderr, text in hostile_cases():
+        for name, content, stdout, stderr, text, stack in hostile_cases():
             with self.subTest(name):
-                program = self.start(prepare=lambda target, content=content: place(content, target))
+                prefix = ("sh", "-c", 'ulimit -s %d && exec "$0" "$@"' % stack) if stack else ()
+                program = self.start(prepare=lambda target, content=content: place(content, target), prefix=prefix)
                 program.wait_viewable(timeout=5)
                 # Long hosts run past the window's edge: those cells are cut, the rest must match.
                 program.wait_picture(lambda image, text=text: ring_drawn(image) and not text_mismatches(
@@ -274,32 +287,6 @@ class HostileConfigurations(ProgramTestCase):
                 self.assertEqual(program.stderr(), stderr)
                 program.click(1)
                 program.wait_picture(disk_drawn, timeout=5)
-                program.key("Escape")
-                self.assertEqual(program.wait_exit(), 0)
-
-
-class ParserAttacks(ProgramTestCase):
-    def test_files_built_to_crash_or_stall_the_parser_are_refused_at_once(self):
-        brackets = "has more than 1000 '<' characters"
-        cases = [
-            ("levels behind comment-like text", "<takecaller>" + "<a><!--></a>-->" * 9990, brackets),
-            ("levels behind declaration-like text", '<takecaller>' + '<a><?xml version="x></a>"?>' * 9990,
-             brackets),
-            ("100,000 attributes", "<takecaller" + "".join(' a%d=""' % i for i in range(100000)) + "/>",
-             "has more than 1000 '=' characters"),
-            ("a 4 GiB sparse file", "sparse", "is larger than 64 MiB"),
-        ]
-        for name, content, reason in cases:
-            with self.subTest(name):
-                # A small stack: deep recursion in the parser would crash at once.
-                program = self.start(prepare=lambda target, content=content: place(content, target),
-                                     prefix=("sh", "-c", 'ulimit -s 1024 && exec "$0" "$@"'))
-                program.wait_viewable(timeout=3)
-                self.assertEqual(program.stderr(),
-                                 '[ error ] ofxXmlSettings: loadFile(): "configuration.xml" %s\n' % reason)
-                self.assertEqual(program.stdout(), NOT_LOADED + UNRESOLVED_EMPTY_HOST)
-                program.wait_picture(lambda image: ring_drawn(image) and not text_mismatches(
-                    image, "IP: \nport: -1\nno configuration loaded\n"))
                 program.key("Escape")
                 self.assertEqual(program.wait_exit(), 0)
 

@@ -1,11 +1,13 @@
 """The remote control as a user meets it: window, presses, datagrams, exit."""
 import os
 import re
+import select
 import subprocess
 import time
 import unittest
 
 from PIL import Image
+from Xlib import X
 
 from harness import (EMULATOR, LOADED, NOT_LOADED, START, STOP, Program, ProgramTestCase, Receiver, Xvfb,
                      configuration, context_switches, disk_absent, disk_drawn, first_frame, ring_drawn,
@@ -101,9 +103,29 @@ class ShippedConfiguration(ProgramTest):
             self.assertEqual(list(pixels), expected, "the %dx%d icon, pixel for pixel" % (width, height))
 
     def test_nothing_shows_at_the_creation_size(self):
+        # The X server's own record: every size the window had before it was first mapped.
+        d = self.xvfb.display
+        root = d.screen().root
+        root.change_attributes(event_mask=X.SubstructureNotifyMask)
+        d.sync()
+        self.addCleanup(lambda: (root.change_attributes(event_mask=0), d.sync()))
+        while d.pending_events():
+            d.next_event()
         program = self.start(shipped=True)
+        sizes, mapped = {}, None
+        deadline = time.monotonic() + 10
+        while mapped is None and time.monotonic() < deadline:
+            if not d.pending_events():
+                select.select([d.fileno()], [], [], 0.2)
+                continue
+            event = d.next_event()
+            if event.type in (X.CreateNotify, X.ConfigureNotify):
+                sizes[event.window.id] = (event.width, event.height)
+            elif event.type == X.MapNotify and program.find_window() is not None and \
+                    event.window.id == program.find_window().id:
+                mapped = sizes.get(event.window.id)
+        self.assertEqual(mapped, (200, 200), "the size the window had when it was first mapped")
         program.wait_viewable()
-        root = self.xvfb.display.screen().root
         shot = root.get_image(0, 0, 1280, 1024, 2, 0xFFFFFFFF)
         image = Image.frombytes("RGB", (1280, 1024), shot.data, "raw", "BGRX")
         left, top = program.origin()
@@ -337,7 +359,9 @@ class Failures(ProgramTest):
         lines = program.stderr().splitlines()
         self.assertEqual(lines[0], "[ error ] ofAppGLFWWindow: couldn't init GLFW")
         self.assertTrue(all(line.startswith("[ error ] ofAppGLFWWindow: ") for line in lines), lines)
-        self.assertEqual(program.stdout(), "", "the configuration is not read")
+        self.assertNotIn("config configuration.xml", program.stdout() + program.stderr(),
+                         "the configuration is not read")
+        self.assertEqual(program.stdout(), "")
         self.assertNothingReceived(recorder)
 
     def test_no_opengl_exits_with_status_one(self):

@@ -15,6 +15,20 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// All that this process has read through the system so far (its rchar).
+std::uintmax_t bytesReadSoFar() {
+    std::ifstream io("/proc/self/io");
+    std::string field;
+    std::uintmax_t value = 0;
+    while (io >> field >> value) {
+        if (field == "rchar:") {
+            return value;
+        }
+    }
+    ADD_FAILURE() << "no rchar in /proc/self/io";
+    return 0;
+}
+
 const std::string loaded = "config configuration.xml loaded\n";
 const std::string notLoaded = "config configuration.xml NOT loaded\n";
 const std::string noRoot = "[ error ] ofxXmlSettings: pushTag(): tag \"takecaller\" not found\n";
@@ -246,7 +260,12 @@ TEST_F(ConfigurationTest, FilesLargerThan64MiBAreRefusedFromTheirSize) {
         SCOPED_TRACE(c.what);
         writeConfiguration("");
         fs::resize_file(configurationFile(), c.size);
+        const std::uintmax_t before = bytesReadSoFar();
         expectOutcome(readNow(), c.expected);
+        // Refused from the size the system reports, before any of it is read.
+        if (c.size > 64 * mebibyte) {
+            EXPECT_LT(bytesReadSoFar() - before, mebibyte);
+        }
     }
 }
 

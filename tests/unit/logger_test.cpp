@@ -20,8 +20,10 @@ TEST(Logger, EscapeKeepsOutsideTextOnOneLine) {
     EXPECT_EQ(ofLogEscape("studio-a.local"), "studio-a.local");
     EXPECT_EQ(ofLogEscape("a\nb\"c\\d\x7f\xe9"), "a\\x0ab\\x22c\\x5cd\\x7f\\xe9");
     // A path keeps its backslashes and its script; only control characters go.
-    EXPECT_EQ(ofLogEscapePath("C:\\Aufnahmen \xc3\x9c" "bersicht\\data\n[ error ] x"),
-              "C:\\Aufnahmen \xc3\x9c" "bersicht\\data\\x0a[ error ] x");
+    EXPECT_EQ(ofLogEscapePath("C:\\Aufnahmen \xc3\x9c"
+                              "bersicht\\data\n[ error ] x"),
+              "C:\\Aufnahmen \xc3\x9c"
+              "bersicht\\data\\x0a[ error ] x");
 }
 
 TEST(Logger, AFailedWriteCostsOnlyItsOwnLine) {

@@ -8,17 +8,19 @@
 
 #include "LoopbackReceiver.h"
 #include "ip/NetworkingUtils.h"
+#include "ofFrameRequests.h"
 #include "ofxOscSender.h"
 #include "support/capture.h"
 #include "support/descriptors.h"
 
 namespace {
-// Asks the sender, as the window's frames do, until it says what is
-// expected or the watch for an answer is long over.
+// Runs the main loop's watches and asks the sender, as the window's frames
+// do, until it says what is expected or the watch for an answer is long over.
 std::string problemOnceSettled(ofxOscSender& sender, const std::string& expected) {
     std::string problem;
     const auto deadline = std::chrono::steady_clock::now() + 2 * ofxOscSender::answerWatch;
     do {
+        ofRunDueWatches();
         problem = sender.getProblem();
         if (problem == expected) {
             break;
@@ -38,7 +40,8 @@ TEST(Delivery, ARefusedCommandIsSaidOnceAndTheNextThatArrivesClearsIt) {
         const StreamCapture capture;
         sender.sendMessage(ofxOscMessage("/START"), true);
         EXPECT_EQ(problemOnceSettled(sender, "/START refused"), "/START refused");
-        for (int frame = 0; frame < 10; ++frame) {
+        for (int turn = 0; turn < 10; ++turn) {
+            ofRunDueWatches();
             sender.getProblem();
         }
         EXPECT_EQ(capture.standardOutput(),
@@ -51,9 +54,9 @@ TEST(Delivery, ARefusedCommandIsSaidOnceAndTheNextThatArrivesClearsIt) {
     const StreamCapture capture;
     sender.sendMessage(ofxOscMessage("/STOP"), true);
     EXPECT_EQ(receiver.receive().substr(20, 5), "/STOP");
-    // Still nothing to say once the watch is over.
-    std::this_thread::sleep_for(ofxOscSender::answerWatch);
-    EXPECT_EQ(sender.getProblem(), "");
+    // Still nothing to say once the watch is over, and nothing more watched.
+    EXPECT_EQ(problemOnceSettled(sender, "never"), "");
+    EXPECT_EQ(ofNextWatchTime(), std::chrono::steady_clock::time_point::max());
     EXPECT_EQ(capture.standardOutput() + capture.standardError(), "");
 }
 

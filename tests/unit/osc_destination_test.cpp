@@ -16,6 +16,7 @@
 #include "ofxOscSender.h"
 #include "support/capture.h"
 #include "support/descriptors.h"
+#include "support/isolatedNetwork.h"
 
 using ofxOsc::destinationFor;
 
@@ -57,6 +58,8 @@ TEST(Destination, OnlyTheAllOnesAddressBecomesAny) {
 }
 
 TEST(Destination, LookupTakesTheTextUnchanged) {
+    // White space is not trimmed: " 127.0.0.1" is no address, and its lookup
+    // (which may ask a name server) runs where no query can leave.
     const struct {
         const char* host;
         bool answered;
@@ -65,14 +68,24 @@ TEST(Destination, LookupTakesTheTextUnchanged) {
                  {"localhost", true, 0x7f000001},
                  {"255.255.255.255", true, 0xFFFFFFFF},
                  {"", false, 0},
-                 {"300.1.1.1", false, 0}};
+                 {"300.1.1.1", false, 0},
+                 {" 127.0.0.1", false, 0},
+                 {"\t127.0.0.1", false, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.host);
-        std::uint32_t address = 0;
-        EXPECT_EQ(ofxOsc::lookUpHostAddress(c.host, address), c.answered);
-        if (c.answered) {
-            EXPECT_EQ(address, c.address);
-        }
+        EXPECT_TRUE(inIsolatedNetwork([&c] {
+            std::uint32_t address = 0;
+            const bool answered = ofxOsc::lookUpHostAddress(c.host, address);
+            return answered == c.answered && (!answered || address == c.address);
+        }));
+    }
+    for (const char* name : {"localhost", " localhost", "localhost\n"}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(inIsolatedNetwork([name] {
+            std::uint32_t address = 0;
+            const bool found = ofxOsc::lookUpHostName(name, address);
+            return found == (std::string(name) == "localhost") && (!found || address == 0x7f000001);
+        }));
     }
 }
 
