@@ -5,4 +5,4 @@ set -eu
 cd "$(dirname "$0")"
 scripts/install-dependencies.sh run
 cmake --workflow --preset run
-exec build/takecaller
+exec build-run/takecaller

@@ -30,8 +30,8 @@ def build_artefacts(tree, umask):
         run(["cmake", "--workflow", "--preset", "package"], tree, log, umask)
         run(["cmake", "--preset", "windows", "-DTAKECALLER_TESTS=OFF"], tree, log, umask)
         run(["cmake", "--build", "--preset", "windows"], tree, log, umask)
-    debian = [name for name in os.listdir(os.path.join(tree, "build")) if name.endswith(".deb")]
-    artefacts = [os.path.join("build", name) for name in debian] + [
+    debian = [name for name in os.listdir(os.path.join(tree, "build-run")) if name.endswith(".deb")]
+    artefacts = [os.path.join("build-run", name) for name in debian] + [
         os.path.join("build-windows", name) for name in
         ("takecaller.exe", WINDOWS_PACKAGE + ".zip", WINDOWS_PACKAGE + "-setup.exe")]
     digests = {}
