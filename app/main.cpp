@@ -25,7 +25,7 @@ int main() {
     }
     // No window means nothing to control: say so (the framework has logged
     // why) rather than run without one.
-    if (!ofSetupOpenGL(1024, 768, OF_WINDOW)) {
+    if (!ofSetupOpenGL(1024, 768)) {
         showStartFailure(ofGetWindowFailure());
         return 1;
     }

@@ -21,22 +21,22 @@ void ofApp::setup() {
         if (!reason.empty() && reason.back() == '\n') {
             reason.pop_back();
         }
-        ofLogError("ofxOscSender", reason);
+        ofLogError(ofxOscSender::moduleName, reason);
     }
-    ofSetWindowShape(200, 200);
+    ofSetWindowShape(windowSize, windowSize);
     ofBackground(0, 0, 0, 255);
-    ofSetCircleResolution(120);
+    ofSetCircleResolution(circleResolution);
 }
 
 void ofApp::draw() {
     if (recording) {
         ofFill();
         ofSetColor(255, 0, 0);
-        ofDrawCircle(100, 100, 90);
+        ofDrawCircle(circleX, circleY, circleRadius);
     }
     ofNoFill();
     ofSetColor(255, 255, 255);
-    ofDrawCircle(100, 100, 90);
+    ofDrawCircle(circleX, circleY, circleRadius);
     std::string text = "IP: " + targetHost + "\nport: " + std::to_string(targetPort) + "\n";
     // A third line only when something is wrong: the window is the user's
     // only view of what the log says.
@@ -47,7 +47,7 @@ void ofApp::draw() {
     if (!problem.empty()) {
         text += problem + "\n";
     }
-    ofDrawBitmapString(text, 10, 25);
+    ofDrawBitmapString(text, textX, textY);
     // Where the window is covered, the taskbar and the window list still
     // tell; set after the send, by the frame that follows the press.
     ofSetWindowTitle(recording ? "takecaller (recording)" : "takecaller");

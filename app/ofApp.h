@@ -16,6 +16,15 @@ public:
     void mousePressed(int x, int y, int button) override;
     using ofBaseApp::mousePressed;
 
+    // The window and what is drawn in it, in window pixels.
+    static constexpr int windowSize = 200;
+    static constexpr float circleX = 100;
+    static constexpr float circleY = 100;
+    static constexpr float circleRadius = 90;
+    static constexpr int circleResolution = 120;
+    static constexpr float textX = 10;
+    static constexpr float textY = 25;
+
     std::string targetHost;
     int targetPort = 0;
     bool recording = false;

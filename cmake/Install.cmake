@@ -89,4 +89,8 @@ set(CPACK_STRIP_FILES ON)
 set(cpack_project_config ${CMAKE_BINARY_DIR}/CPackProjectConfig.cmake)
 file(WRITE ${cpack_project_config} "set(ENV{SOURCE_DATE_EPOCH} ${TAKECALLER_SOURCE_DATE_EPOCH})\n")
 set(CPACK_PROJECT_CONFIG_FILE ${cpack_project_config})
+# ... and no member of the package keeps the packer's umask.
+set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/cmake/NormalizePackageModes.cmake)
+set(CPACK_TAKECALLER_PYTHON3 ${PYTHON3})
+set(CPACK_TAKECALLER_SOURCE_DIR ${CMAKE_SOURCE_DIR})
 include(CPack)

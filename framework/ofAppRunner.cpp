@@ -18,7 +18,7 @@ std::shared_ptr<ofAppGLFWWindow> ofGetCurrentWindow() { return ofGetMainLoop().g
 
 ofGLRenderer& ofGetCurrentRenderer() { return ofGetCurrentWindow()->renderer(); }
 
-bool ofSetupOpenGL(int width, int height, ofWindowMode /*mode*/) {
+bool ofSetupOpenGL(int width, int height) {
     ofGLWindowSettings settings;
     settings.width = width;
     settings.height = height;

@@ -12,8 +12,8 @@ class ofMainLoop;
 
 // Creates the one window, hidden, with an OpenGL context of the settings'
 // version, and loads the GL entry points. Logs why and returns false when
-// there is no window to run with. (OF_WINDOW is the only mode there is.)
-bool ofSetupOpenGL(int width, int height, ofWindowMode mode);
+// there is no window to run with. (Windowed: the only mode there is.)
+bool ofSetupOpenGL(int width, int height);
 bool ofCreateWindow(const ofGLWindowSettings& settings);
 // After either returned false: why, as logged (a line each, without the
 // log's prefixes), for a caller that must also show it elsewhere.

@@ -3,11 +3,6 @@
 #include <cstdio>
 #include <iostream>
 
-namespace {
-// Lines below it are dropped; the program never changes it.
-constexpr ofLogLevel levelInForce = OF_LOG_NOTICE;
-}  // namespace
-
 const char* ofGetLogLevelName(ofLogLevel level) {
     switch (level) {
         case OF_LOG_VERBOSE:
@@ -27,7 +22,8 @@ const char* ofGetLogLevelName(ofLogLevel level) {
 }
 
 void ofLog(ofLogLevel level, const std::string& module, const std::string& message) {
-    if (level < levelInForce || level == OF_LOG_SILENT) {
+    // Notice is the level in force: verbose lines are dropped.
+    if (level < OF_LOG_NOTICE || level == OF_LOG_SILENT) {
         return;
     }
     std::ostream& out = level >= OF_LOG_ERROR ? std::cerr : std::cout;

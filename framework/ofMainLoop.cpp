@@ -11,12 +11,10 @@ void ofMainLoop::run(std::shared_ptr<ofBaseApp> application) {
     window->setApp(app.get());
     app->setup();
 
-    bool first = true;
     bool drawAgain = true;
     while (!window->shouldClose()) {
         if (drawAgain) {
-            frame(first);
-            first = false;
+            frame();
         }
         // Sleeps until the window system has something for us, or until a
         // watch is due: with none, an idle window wakes no thread at all.
@@ -34,10 +32,12 @@ void ofMainLoop::run(std::shared_ptr<ofBaseApp> application) {
     app.reset();
 }
 
-void ofMainLoop::frame(bool first) {
+void ofMainLoop::frame() {
     app->update();
-    if (first) {
+    // Shown on the first frame: set-up has sized it by now.
+    if (!shown) {
         window->show();
+        shown = true;
     }
     int width = 0;
     int height = 0;

@@ -20,8 +20,10 @@ public:
     void closeWindow() { window.reset(); }
 
 private:
-    void frame(bool first);
+    // Update, draw and swap; the first also shows the window.
+    void frame();
 
     std::shared_ptr<ofAppGLFWWindow> window;
     std::shared_ptr<ofBaseApp> app;
+    bool shown = false;
 };

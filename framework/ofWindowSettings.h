@@ -2,9 +2,6 @@
 
 #include <string>
 
-// Only windowed: the program never asks for full screen.
-enum ofWindowMode { OF_WINDOW };
-
 // What an application asks of its window.
 struct ofGLWindowSettings {
     int width = 1024;

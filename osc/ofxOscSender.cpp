@@ -11,7 +11,7 @@
 #include "ofxOscPacket.h"
 
 namespace {
-const char* const moduleName = "ofxOscSender";
+const char* const moduleName = ofxOscSender::moduleName;
 
 // When, after a send, the socket is looked at for an answer to it: often at
 // first (a refusal from the local network takes a millisecond or so), then
@@ -27,13 +27,20 @@ bool isDigitsAndDots(const std::string& text) {
 
 std::string quoted(const std::string& host) { return "\"" + ofLogEscape(host) + "\""; }
 
+// Where 0.0.0.0 is nowhere, the warnings that name it say so.
+std::string zeroAddressCaveat() {
+    return ofxOsc::zeroAddressIsThisMachine
+               ? std::string()
+               : std::string(" (") + ofxOsc::systemName + " sends nothing there: the commands go nowhere)";
+}
+
 void warnNotFound(const std::string& host) {
     // Still connected, as 0.0.0.0 (this machine on Linux, nowhere on
     // Windows), but the user learns why the recorders hear nothing.
     const std::string mistake = ofxOsc::likelyHostMistake(host);
     ofLogWarning(moduleName, "setup(): host " + quoted(host) + " not found" +
                                  (mistake.empty() ? "" : " (" + mistake + ")") + ", sending to 0.0.0.0" +
-                                 ofxOsc::zeroAddressCaveat);
+                                 zeroAddressCaveat());
 }
 
 // Says what the user would not otherwise see about where the commands go.
@@ -43,10 +50,9 @@ void warnAboutAddress(const std::string& host, std::uint32_t address) {
     if (isDigitsAndDots(host) && dotted != host) {
         ofLogWarning(moduleName, "setup(): host " + quoted(host) + " is read as " + dotted);
     }
-    if (address == ofxOsc::anyAddress) {
-        const std::string outcome = *ofxOsc::zeroAddressCaveat == '\0'
-                                        ? ": the commands go to this machine only"
-                                        : ofxOsc::zeroAddressCaveat;
+    if (address == ofxOsc::limitedBroadcastAddress) {
+        const std::string outcome =
+            ofxOsc::zeroAddressIsThisMachine ? ": the commands go to this machine only" : zeroAddressCaveat();
         ofLogWarning(moduleName, "setup(): the limited broadcast address 255.255.255.255 (host " +
                                      quoted(host) + ") is sent to 0.0.0.0" + outcome +
                                      "; use the network's own broadcast address (its host part all ones) to "
@@ -82,7 +88,7 @@ void ofxOscSender::setup(const std::string& host, int port) {
             // The window shows now, saying so; the answer connects the sender when it comes.
             ofLogWarning(moduleName, "setup(): no answer yet for host " + quoted(host) +
                                          " (is the name server reachable?), sending to 0.0.0.0" +
-                                         ofxOsc::zeroAddressCaveat + " until it is found");
+                                         zeroAddressCaveat() + " until it is found");
             saidNotFound = true;
         } else if (!answer->found) {
             warnNotFound(host);

@@ -22,6 +22,8 @@ public:
     // Packets up to this size are assembled on the stack: a press allocates nothing.
     static constexpr std::size_t stackPacketSize = 256;
     static constexpr unsigned defaultUdpBufferSize = 65535;
+    // The name its log lines carry.
+    static constexpr const char* moduleName = "ofxOscSender";
     // The longest that set-up, and then a press, waits for a host name's
     // lookup; the lookup goes on without them.
     static constexpr std::chrono::milliseconds setupLookupWait{1000};

@@ -4,7 +4,7 @@ namespace ofxOsc {
 
 IpEndpoint destinationFor(std::uint32_t lookedUpAddress, int port) {
     IpEndpoint destination;
-    destination.address = lookedUpAddress == anyAddress ? 0 : lookedUpAddress;
+    destination.address = lookedUpAddress == limitedBroadcastAddress ? 0 : lookedUpAddress;
     destination.port =
         port == anyPort ? 0 : static_cast<std::uint16_t>(static_cast<unsigned>(port) & 0xFFFFu);
     return destination;

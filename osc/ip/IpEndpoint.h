@@ -11,12 +11,13 @@ struct IpEndpoint {
     std::uint16_t port = 0;
 };
 
-// The socket layer's markers for "any address" and "any port".
-constexpr std::uint32_t anyAddress = 0xFFFFFFFFu;
+// 255.255.255.255, the limited broadcast address, which the socket layer
+// takes as its marker for "any address"; and its marker for "any port".
+constexpr std::uint32_t limitedBroadcastAddress = 0xFFFFFFFFu;
 constexpr int anyPort = -1;
 
 // The destination a socket connects to for a looked-up address and a port
-// argument: the any-address marker becomes 0.0.0.0, the any-port marker
+// argument: the any-address marker (limitedBroadcastAddress) becomes 0.0.0.0, the any-port marker
 // port 0, and any other port keeps its low 16 bits.
 IpEndpoint destinationFor(std::uint32_t lookedUpAddress, int port);
 

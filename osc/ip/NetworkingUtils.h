@@ -25,9 +25,10 @@ bool lookUpHostAddress(const std::string& host, std::uint32_t& address);
 // server keeps it waiting.
 bool lookUpHostName(const std::string& host, std::uint32_t& address);
 
-// What a socket connected to 0.0.0.0 does with the commands on this system,
-// for the warnings that name that address: empty where it is this machine
-// (Linux), else a few words to follow the address (Windows sends nothing).
-extern const char* const zeroAddressCaveat;
+// Facts of this system, for the warnings that name 0.0.0.0: its name, and
+// whether a socket connected to 0.0.0.0 sends to this machine (Linux) or
+// nowhere (Windows).
+extern const char* const systemName;
+extern const bool zeroAddressIsThisMachine;
 
 }  // namespace ofxOsc

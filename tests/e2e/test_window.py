@@ -9,7 +9,8 @@ import unittest
 from PIL import Image
 from Xlib import X
 
-from harness import (EMULATOR, LOADED, NOT_LOADED, START, STOP, Program, ProgramTestCase, Receiver, Xvfb,
+from window_cases import WindowCases
+from harness import (EMULATOR, LOADED, START, STOP, Program, ProgramTestCase, Receiver, Xvfb,
                      configuration, context_switches, disk_absent, disk_drawn, first_frame, ring_drawn,
                      shows_exactly, stop_process, text_mismatches, text_pixels, wait_until, SOURCE,
                      WINDOW_ICON_SIZES)
@@ -174,15 +175,6 @@ class ShippedConfiguration(ProgramTest):
             self.assertEqual(recorder.receive(), datagram)
             wait_until(lambda title=title: titles() == (title, title), 5, what="the title " + title)
 
-    def test_close_request_ends_with_status_zero(self):
-        recorder = self.receiver(23000)
-        program = self.start(shipped=True)
-        program.wait_viewable()
-        self.assertPress(program, recorder, 1, START)
-        program.request_close()
-        self.assertEqual(program.wait_exit(), 0)
-        self.assertNothingReceived(recorder, 0.5)
-
     def test_resizing_keeps_the_drawing_in_place(self):
         program = self.start(shipped=True)
         program.wait_viewable()
@@ -198,18 +190,6 @@ class OtherConfigurations(ProgramTest):
         self.assertPress(program, recorder, 1, START)
         self.assertPress(program, recorder, 1, STOP)
         self.assertPress(program, recorder, 1, START)
-
-    def test_no_configuration_shows_empty_host_and_minus_one(self):
-        program = self.start(configuration_text=None)
-        program.wait_viewable()
-        program.wait_picture(lambda image: first_frame(image, "IP: \nport: -1\nno configuration loaded\n"))
-        self.assertEqual(program.stdout(),
-                         NOT_LOADED + '[warning] ofxOscSender: setup(): host "" not found, sending to 0.0.0.0\n')
-        self.assertEqual(program.stderr(), "")
-        program.click(1)
-        program.wait_picture(disk_drawn)
-        program.click(1)
-        program.wait_picture(disk_absent)
 
     def test_long_host_is_cut_at_the_right_edge(self):
         host = "recorder-%s.studio.example" % ("x" * 12)
@@ -302,20 +282,8 @@ class PressPath(ProgramTest):
         self.assertEqual(sends, 2)
 
 
-class OlderOpenGL(ProgramTest):
-    def test_a_window_where_opengl_2_1_is_not_offered(self):
-        for version in ("2.0", "1.1"):
-            with self.subTest(version):
-                program, recorder = self.start_sending_to_a_recorder(
-                    environment=dict(os.environ, DISPLAY=self.xvfb.name, MESA_GL_VERSION_OVERRIDE=version))
-                self.assertEqual(program.wait_viewable(), (200, 200))
-                self.assertPress(program, recorder, 1, START)
-                self.assertPress(program, recorder, 1, STOP)
-                self.assertEqual(program.stdout(), "[warning] ofAppGLFWWindow: OpenGL 2.1 not available; drawing "
-                                 "with OpenGL %s\n" % version)
-                self.assertEqual(program.stderr(), LOADED)
-                program.key("Escape")
-                self.assertEqual(program.wait_exit(), 0)
+class CommonCases(WindowCases, ProgramTest):
+    """The cases the Windows build passes under Wine too (window_cases.py)."""
 
 
 class Failures(ProgramTest):

@@ -17,6 +17,7 @@ from xml.etree import ElementTree
 import pefile
 from Xlib import X
 
+from window_cases import WindowCases
 from harness import (BASE_HOSTS, EMULATOR, EXECUTABLE, ICON_SIZES, LOADED as LOADED_LF, NOT_LOADED as NOT_LOADED_LF,
                      START, STOP, Program, ProgramTestCase, Receiver, Xvfb, configuration, disk_absent, disk_drawn,
                      first_frame, prepare_wine, private_file, shows_exactly, silent_name_server, stop_process,
@@ -81,6 +82,15 @@ class WineProgramTestCase(ProgramTestCase):
             expected = STOP if expected == START else START
 
 
+class CommonCases(WindowCases, WineProgramTestCase):
+    """The cases of every build's window (window_cases.py), as Windows does them."""
+    LINE_END = "\r\n"
+    WAIT = WAIT
+    # The empty host is this computer's own name there: found, so not said.
+    EMPTY_HOST_SAID = ""
+    OLDER_OPENGL = ("2.0",)
+
+
 class WindowsProgram(WineProgramTestCase):
     def test_window_presses_datagrams_and_escape(self):
         recorder = self.receiver()
@@ -107,36 +117,6 @@ class WindowsProgram(WineProgramTestCase):
             centre = pixels[(height // 2) * width + width // 2]
             self.assertEqual(centre & 0xFFFFFF, 0xFF0000, "the red disk at the centre of the %dx%d icon" % (width,
                                                                                                          height))
-
-    def test_close_request_ends_with_status_zero(self):
-        recorder = self.receiver()
-        program = self.start_exe(configuration_text=configuration("127.0.0.1", recorder.port))
-        program.wait_viewable(timeout=WAIT)
-        self.assertPresses(program, recorder, (1,))
-        program.request_close()
-        self.assertEqual(program.wait_exit(timeout=WAIT), 0)
-        self.assertIsNone(recorder.receive(timeout=0.5))
-
-    def test_missing_configuration(self):
-        program = self.start_exe(configuration_text=None)
-        program.wait_viewable(timeout=WAIT)
-        program.wait_picture(lambda image: first_frame(image, "IP: \nport: -1\nno configuration loaded\n"), timeout=WAIT)
-        self.assertEqual(program.stdout(), NOT_LOADED)
-        self.assertEqual(program.stderr(), "")
-        program.click(1)
-        program.wait_picture(disk_drawn, timeout=WAIT)
-
-    def test_a_window_where_opengl_2_1_is_not_offered(self):
-        recorder = self.receiver()
-        program = self.start_exe(configuration_text=configuration("127.0.0.1", recorder.port),
-                                 environment=dict(os.environ, DISPLAY=self.xvfb.name, MESA_GL_VERSION_OVERRIDE="2.0"))
-        program.wait_viewable(timeout=WAIT)
-        program.wait_picture(lambda image: first_frame(image, "IP: 127.0.0.1\nport: %d\n" % recorder.port),
-                             timeout=WAIT)
-        self.assertPresses(program, recorder, (1, 1))
-        self.assertEqual(program.stdout(), "[warning] ofAppGLFWWindow: OpenGL 2.1 not available; drawing with "
-                         "OpenGL 2.0\r\n")
-        self.assertEqual(program.stderr(), LOADED)
 
     def test_a_folder_named_outside_ascii(self):
         recorder = self.receiver()

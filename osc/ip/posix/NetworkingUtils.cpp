@@ -9,7 +9,8 @@
 namespace ofxOsc {
 
 // Linux delivers a datagram to 0.0.0.0 to this machine.
-const char* const zeroAddressCaveat = "";
+const char* const systemName = "Linux";
+const bool zeroAddressIsThisMachine = true;
 
 // POSIX sockets need no start-up.
 NetworkInitializer::NetworkInitializer() = default;

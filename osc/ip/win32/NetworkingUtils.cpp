@@ -10,7 +10,8 @@ namespace ofxOsc {
 
 // Winsock refuses to send to 0.0.0.0 (WSAEADDRNOTAVAIL), and connecting a
 // UDP socket to it disconnects the socket: nothing leaves the machine.
-const char* const zeroAddressCaveat = " (Windows sends nothing there: the commands go nowhere)";
+const char* const systemName = "Windows";
+const bool zeroAddressIsThisMachine = false;
 
 namespace {
 // Winsock is started while anything holds a reference: the host lookup for
