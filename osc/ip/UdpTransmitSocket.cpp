@@ -2,10 +2,14 @@
 
 #include <stdexcept>
 
-// The parts of the transmit socket that no platform changes: when to try a
-// datagram again and when to connect anew. Creating, sending and closing
-// live in the platform's folder.
+#include "systemSockets.h"
+
+// The parts of the transmit socket that no platform changes: creating,
+// sending, closing, when to try a datagram again and when to connect anew.
+// What the errors mean and how an answer is read live in the platform's folder.
 namespace ofxOsc {
+
+namespace sys = systemSockets;
 
 namespace {
 unsigned udpBufferSize = 0;
@@ -14,6 +18,41 @@ unsigned udpBufferSize = 0;
 void setUdpBufferSize(unsigned size) { udpBufferSize = size; }
 
 unsigned getUdpBufferSize() { return udpBufferSize; }
+
+std::intptr_t UdpTransmitSocket::openConnected(const IpEndpoint& destination, bool broadcast) {
+    const sys::Socket socket = sys::openUdp();
+    if (socket == sys::invalidSocket) {
+        throw std::runtime_error("unable to create udp socket\n");
+    }
+    const unsigned bufferSize = getUdpBufferSize();
+    if (bufferSize > 0) {
+        sys::setIntOption(socket, SOL_SOCKET, SO_SNDBUF, static_cast<int>(bufferSize));
+        sys::setIntOption(socket, SOL_SOCKET, SO_RCVBUF, static_cast<int>(bufferSize));
+    }
+
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(destination.address);
+    address.sin_port = htons(destination.port);
+
+    sys::setIntOption(socket, SOL_SOCKET, SO_BROADCAST, broadcast ? 1 : 0);
+
+    if (!sys::connectTo(socket, address)) {
+        sys::closeSocket(socket);
+        throw std::runtime_error("unable to connect udp socket\n");
+    }
+    return static_cast<std::intptr_t>(socket);
+}
+
+void UdpTransmitSocket::closeNative(std::intptr_t handle) {
+    if (handle != noHandle) {
+        sys::closeSocket(sys::fromHandle(handle));
+    }
+}
+
+int UdpTransmitSocket::sendOnce(std::intptr_t handle, const char* data, std::size_t size) {
+    return sys::sendBytes(sys::fromHandle(handle), data, size);
+}
 
 UdpTransmitSocket::UdpTransmitSocket(const IpEndpoint& destination, bool broadcast)
     : destination(destination), broadcast(broadcast), handle(openConnected(destination, broadcast)) {}

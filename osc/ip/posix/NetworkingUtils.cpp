@@ -1,11 +1,5 @@
 #include "../NetworkingUtils.h"
 
-#include <netdb.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-
-#include <cstring>
-
 namespace ofxOsc {
 
 // Linux delivers a datagram to 0.0.0.0 to this machine.
@@ -15,31 +9,5 @@ const bool zeroAddressIsThisMachine = true;
 // POSIX sockets need no start-up.
 NetworkInitializer::NetworkInitializer() = default;
 NetworkInitializer::~NetworkInitializer() = default;
-
-bool lookUpHostAddress(const std::string& host, std::uint32_t& address) {
-    const NetworkInitializer network;
-    const hostent* answer = gethostbyname(host.c_str());
-    if (answer == nullptr || answer->h_addrtype != AF_INET || answer->h_length != 4 ||
-        answer->h_addr_list[0] == nullptr) {
-        return false;
-    }
-    std::uint32_t networkOrder = 0;
-    std::memcpy(&networkOrder, answer->h_addr_list[0], sizeof networkOrder);
-    address = ntohl(networkOrder);
-    return true;
-}
-
-bool lookUpHostName(const std::string& host, std::uint32_t& address) {
-    addrinfo hints{};
-    hints.ai_family = AF_INET;
-    hints.ai_socktype = SOCK_DGRAM;
-    addrinfo* answer = nullptr;
-    if (getaddrinfo(host.c_str(), nullptr, &hints, &answer) != 0 || answer == nullptr) {
-        return false;
-    }
-    address = ntohl(reinterpret_cast<const sockaddr_in*>(answer->ai_addr)->sin_addr.s_addr);
-    freeaddrinfo(answer);
-    return true;
-}
 
 }  // namespace ofxOsc

@@ -1,10 +1,8 @@
 #include "../NetworkingUtils.h"
 
 #include <winsock2.h>
-#include <ws2tcpip.h>
 
 #include <atomic>
-#include <cstring>
 
 namespace ofxOsc {
 
@@ -34,33 +32,6 @@ NetworkInitializer::~NetworkInitializer() {
     if (references.fetch_sub(1) == 1 && started.exchange(false)) {
         ::WSACleanup();
     }
-}
-
-bool lookUpHostAddress(const std::string& host, std::uint32_t& address) {
-    const NetworkInitializer network;
-    const hostent* answer = ::gethostbyname(host.c_str());
-    if (answer == nullptr || answer->h_addrtype != AF_INET || answer->h_length != 4 ||
-        answer->h_addr_list[0] == nullptr) {
-        return false;
-    }
-    u_long networkOrder = 0;
-    std::memcpy(&networkOrder, answer->h_addr_list[0], 4);
-    address = ntohl(networkOrder);
-    return true;
-}
-
-bool lookUpHostName(const std::string& host, std::uint32_t& address) {
-    const NetworkInitializer network;
-    addrinfo hints{};
-    hints.ai_family = AF_INET;
-    hints.ai_socktype = SOCK_DGRAM;
-    addrinfo* answer = nullptr;
-    if (::getaddrinfo(host.c_str(), nullptr, &hints, &answer) != 0 || answer == nullptr) {
-        return false;
-    }
-    address = ntohl(reinterpret_cast<const sockaddr_in*>(answer->ai_addr)->sin_addr.s_addr);
-    ::freeaddrinfo(answer);
-    return true;
 }
 
 }  // namespace ofxOsc
