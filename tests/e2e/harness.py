@@ -201,6 +201,14 @@ class Receiver:
         self.socket.close()
 
 
+def unused_port():
+    """A port on 127.0.0.1 that nothing listens on right now: bound, then let go."""
+    probe = Receiver()
+    port = probe.port
+    probe.close()
+    return port
+
+
 def private_file(test, path, text):
     """Puts a file of the test's own over path (a bind mount: call it inside the test's mount
     namespace), for this test alone; returns a function that rewrites it in place (the mount

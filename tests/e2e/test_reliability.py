@@ -8,8 +8,8 @@ import tempfile
 import time
 import unittest
 
-from harness import (LOADED, NOT_LOADED, START, STOP, ProgramTestCase, Receiver, configuration, disk_absent,
-                     disk_drawn, ring_drawn, shows_exactly, text_mismatches, wait_until)
+from harness import (LOADED, NOT_LOADED, ProgramTestCase, START, STOP, configuration, disk_absent, disk_drawn,
+                     ring_drawn, shows_exactly, text_mismatches, unused_port, wait_until)
 
 UNRESOLVED_EMPTY_HOST = '[warning] ofxOscSender: setup(): host "" not found, sending to 0.0.0.0\n'
 
@@ -92,9 +92,7 @@ class SendErrors(ProgramTestCase):
         )
         for name, fault, arrives, said, lines in cases:
             with self.subTest(name):
-                probe = Receiver()  # a free port, then left unbound
-                port = probe.port
-                probe.close()
+                port = unused_port()
                 said = said % port if "%d" in said else said
                 target = "IP: 127.0.0.1\nport: %d\n" % port
                 lift = fault(self, port)
@@ -123,9 +121,7 @@ class FullDisk(ProgramTestCase):
         self.addCleanup(os.rmdir, folder)
         subprocess.run(["mount", "-t", "tmpfs", "-o", "size=64k", "takecaller-disk", folder], check=True)
         self.addCleanup(subprocess.run, ["umount", folder], check=False)
-        probe = Receiver()  # a free port, then left unbound
-        port = probe.port
-        probe.close()
+        port = unused_port()
         log = os.path.join(folder, "log.txt")
         program = self.start(configuration_text=configuration("127.0.0.1", port), prefix=(
             "sh", "-c", 'exec "$0" "$@" >"%s"' % log))

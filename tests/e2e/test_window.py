@@ -10,10 +10,9 @@ from PIL import Image
 from Xlib import X
 
 from window_cases import WindowCases
-from harness import (EMULATOR, LOADED, START, STOP, Program, ProgramTestCase, Receiver, Xvfb,
-                     configuration, context_switches, disk_absent, disk_drawn, first_frame, ring_drawn,
-                     shows_exactly, stop_process, text_mismatches, text_pixels, wait_until, SOURCE,
-                     WINDOW_ICON_SIZES)
+from harness import (EMULATOR, LOADED, Program, ProgramTestCase, SOURCE, START, STOP, WINDOW_ICON_SIZES, Xvfb,
+                     configuration, context_switches, disk_absent, disk_drawn, first_frame, ring_drawn, shows_exactly,
+                     stop_process, text_mismatches, text_pixels, unused_port, wait_until)
 
 
 # How long the program watches for an answer to a datagram, with some slack.
@@ -138,9 +137,7 @@ class ShippedConfiguration(ProgramTest):
     def test_an_idle_window_wakes_no_thread(self):
         # After a press too: the watch for an answer to it ends on its own.
         recorder = self.receiver()
-        probe = Receiver()  # a free port, then left unbound
-        closed_port = probe.port
-        probe.close()
+        closed_port = unused_port()
         cases = (("just started", "localhost", 23000, None),
                  ("after a press that arrived", "127.0.0.1", recorder.port, ""),
                  ("after a refused press", "127.0.0.1", closed_port, "/START refused\n"))

@@ -19,9 +19,9 @@ from Xlib import X
 
 from window_cases import WindowCases
 from harness import (BASE_HOSTS, EMULATOR, EXECUTABLE, ICON_SIZES, LOADED as LOADED_LF, NOT_LOADED as NOT_LOADED_LF,
-                     START, STOP, Program, ProgramTestCase, Receiver, Xvfb, configuration, disk_absent, disk_drawn,
-                     first_frame, prepare_wine, private_file, shows_exactly, silent_name_server, stop_process,
-                     stop_wine, wait_until)
+                     Program, ProgramTestCase, START, STOP, Xvfb, configuration, disk_absent, disk_drawn, first_frame,
+                     prepare_wine, private_file, shows_exactly, silent_name_server, stop_process, stop_wine,
+                     unused_port, wait_until)
 
 # This build's emulator (Wine) runs every Windows program here.
 BUILD = os.environ.get("TAKECALLER_BUILD", "")
@@ -155,9 +155,7 @@ class WindowsProgram(WineProgramTestCase):
                 self.assertEqual(program.wait_exit(timeout=WAIT), 0)
 
     def test_recorder_that_comes_up_late_gets_the_next_press(self):
-        probe = Receiver()  # a free port, then left unbound
-        port = probe.port
-        probe.close()
+        port = unused_port()
         program = self.start_exe(configuration_text=configuration("127.0.0.1", port))
         program.wait_viewable(timeout=WAIT)
         program.click(1)
@@ -209,9 +207,7 @@ class WhatTheWindowSays(WineProgramTestCase):
                 self.assertEqual(program.wait_exit(timeout=WAIT), 0)
 
     def test_a_press_refused_and_one_not_sent(self):
-        probe = Receiver()  # a free port, then left unbound
-        port = probe.port
-        probe.close()
+        port = unused_port()
         program = self.start_exe(configuration_text=configuration("127.0.0.1", port))
         program.wait_viewable(timeout=WAIT)
         target = "IP: 127.0.0.1\nport: %d\n" % port
