@@ -18,9 +18,10 @@ int main() {
     const std::string configuration = configurationRealPath();
     if (!instance.claim(configuration)) {
         const bool shown = instance.showRunningWindow();
-        ofLogNotice("takecaller", "already running with " + ofLogEscapePath(configuration) + " (pid " +
-                                      std::to_string(instance.runningPid()) + "); " +
-                                      (shown ? "showing its window" : "its window is not on this display"));
+        ofLogNotice(TAKECALLER_NAME,
+                    "already running with " + ofLogEscapePath(configuration) + " (pid " +
+                        std::to_string(instance.runningPid()) + "); " +
+                        (shown ? "showing its window" : "its window is not on this display"));
         return 0;
     }
     // No window means nothing to control: say so (the framework has logged

@@ -50,7 +50,9 @@ void ofApp::draw() {
     ofDrawBitmapString(text, textX, textY);
     // Where the window is covered, the taskbar and the window list still
     // tell; set after the send, by the frame that follows the press.
-    ofSetWindowTitle(recording ? "takecaller (recording)" : "takecaller");
+    static const std::string idleTitle = TAKECALLER_NAME;
+    static const std::string recordingTitle = idleTitle + " (recording)";
+    ofSetWindowTitle(recording ? recordingTitle : idleTitle);
 }
 
 void ofApp::mousePressed(int /*x*/, int /*y*/, int /*button*/) {

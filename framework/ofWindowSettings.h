@@ -6,8 +6,8 @@
 struct ofGLWindowSettings {
     int width = 1024;
     int height = 768;
-    std::string title = "takecaller";  // title bars, taskbars and window lists show it
-    int glVersionMajor = 2;            // OpenGL 2.1
+    std::string title = TAKECALLER_NAME;  // title bars, taskbars and window lists show it
+    int glVersionMajor = 2;               // OpenGL 2.1
     int glVersionMinor = 1;
 };
 
@@ -28,5 +28,5 @@ struct ofGLFWWindowSettings : ofGLWindowSettings {
     bool resizable = true;
     bool visible = false;  // shown on the first frame, already at its final size
     bool verticalSync = true;
-    std::string windowClass = "takecaller";  // lets desktops match window and launcher
+    std::string windowClass = TAKECALLER_NAME;  // lets desktops match window and launcher
 };
