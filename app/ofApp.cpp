@@ -41,7 +41,7 @@ void ofApp::draw() {
     // A third line only when something is wrong: the window is the user's
     // only view of what the log says.
     std::string problem = sender.getProblem();
-    if (targetPort == -1) {
+    if (targetPort == Configuration::notLoadedPort) {
         problem = "no configuration loaded";  // what the user must mend first
     }
     if (!problem.empty()) {

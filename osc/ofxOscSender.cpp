@@ -34,6 +34,10 @@ std::string zeroAddressCaveat() {
                : std::string(" (") + ofxOsc::systemName + " sends nothing there: the commands go nowhere)";
 }
 
+void logNotSent(const std::string& command, const std::string& reason) {
+    ofLogError(moduleName, "sendMessage(): \"" + ofLogEscape(command) + "\" not sent: " + reason);
+}
+
 void warnNotFound(const std::string& host) {
     // Still connected, as 0.0.0.0 (this machine on Linux, nowhere on
     // Windows), but the user learns why the recorders hear nothing.
@@ -144,6 +148,12 @@ void ofxOscSender::lookUpAgain() {
     }
 }
 
+void ofxOscSender::notGotThrough(Outcome outcome) {
+    lastOutcome = outcome;
+    ofCancelWatch(this);
+    lookUpAgain();
+}
+
 ofxOscSender::~ofxOscSender() { ofCancelWatch(this); }
 
 bool ofxOscSender::watchForAnswer(void* sender) {
@@ -154,30 +164,28 @@ bool ofxOscSender::watchForAnswer() {
     if (!socket) {
         return false;
     }
-    if (!watchStarted) {
+    if (!sentAt) {
         sentAt = Clock::now();
-        watchStarted = true;
     }
     const int error = socket->takeAnswerError();
     if (error != 0) {
-        const std::string command = "sendMessage(): \"" + ofLogEscape(lastAddress) + "\" ";
-        const ofxOsc::IpEndpoint& destination = socket->getDestination();
-        const std::string where =
-            ofxOsc::toDottedString(destination.address) + ":" + std::to_string(destination.port);
         if (ofxOsc::UdpTransmitSocket::isRefusal(error)) {
-            lastOutcome = Outcome::refused;
-            ofLogWarning(moduleName, command + "refused by " + where + " (nothing listens on that port)");
+            const ofxOsc::IpEndpoint& destination = socket->getDestination();
+            ofLogWarning(moduleName, "sendMessage(): \"" + ofLogEscape(lastAddress) + "\" refused by " +
+                                         ofxOsc::toDottedString(destination.address) + ":" +
+                                         std::to_string(destination.port) +
+                                         " (nothing listens on that port)");
+            notGotThrough(Outcome::refused);
         } else {
-            lastOutcome = Outcome::notSent;
-            ofLogError(moduleName, command + "not sent: " + ofxOsc::UdpTransmitSocket::describe(error));
+            logNotSent(lastAddress, ofxOsc::UdpTransmitSocket::describe(error));
+            notGotThrough(Outcome::notSent);
         }
-        lookUpAgain();
         return true;
     }
-    const Clock::duration since = Clock::now() - sentAt;
+    const Clock::duration since = Clock::now() - *sentAt;
     for (const std::chrono::milliseconds check : answerChecks) {
         if (since < check) {
-            ofWatchAt(sentAt + check, watchForAnswer, this);
+            ofWatchAt(*sentAt + check, watchForAnswer, this);
             return false;
         }
     }
@@ -228,9 +236,7 @@ void ofxOscSender::sendMessage(const ofxOscMessage& message, bool wrapInBundle) 
     }
     if (!socket) {
         ofLogError(moduleName, "trying to send before setup");
-        lastOutcome = Outcome::notSent;
-        ofCancelWatch(this);
-        lookUpAgain();
+        notGotThrough(Outcome::notSent);
         return;
     }
     const std::size_t needed = ofxOscPacket::size(message, wrapInBundle);
@@ -252,16 +258,13 @@ void ofxOscSender::encodeAndSend(char* buffer, std::size_t capacity, const ofxOs
     const std::string reason = socket->send(packet.Data(), packet.Size());
     if (!reason.empty()) {
         // The window has toggled; the user must learn the recorders did not.
-        ofLogError(moduleName,
-                   "sendMessage(): \"" + ofLogEscape(message.getAddress()) + "\" not sent: " + reason);
-        lastOutcome = Outcome::notSent;
-        ofCancelWatch(this);
-        lookUpAgain();
+        logNotSent(message.getAddress(), reason);
+        notGotThrough(Outcome::notSent);
         return;
     }
     // The watch begins at the main loop's next turn, right after this
     // press's event, and its clock with it: the press itself reads no clock.
     lastOutcome = Outcome::sent;
-    watchStarted = false;
+    sentAt.reset();
     ofWatchAt(Clock::time_point::min(), watchForAnswer, this);
 }

@@ -39,9 +39,9 @@ public:
     // Looks the host up and connects a new socket to it and the port, which
     // then replaces the old one. A dotted address (or the empty host) is
     // read at once; a name is waited for at most setupLookupWait, and until
-    // it has an address the socket goes to 0.0.0.0. Throws std::runtime_error when the socket
-    // cannot be created or connected; the old socket, if any, stays, and the
-    // next send tries again.
+    // it has an address the socket goes to 0.0.0.0. Throws
+    // std::runtime_error when the socket cannot be created or connected; the
+    // old socket, if any, stays, and the next send tries again.
     void setup(const std::string& host, int port);
 
     // Encodes the message (in a bundle with the immediate time tag when
@@ -73,6 +73,9 @@ private:
     static bool watchForAnswer(void* sender);
     bool watchForAnswer();
     void lookUpAgain();
+    // The last command did not get through: said in the window, no more
+    // watched, and a name looked up again (the recorder may have moved).
+    void notGotThrough(Outcome outcome);
     void encodeAndSend(char* buffer, std::size_t capacity, const ofxOscMessage& message, bool wrapInBundle);
 
     // Set by setup, even when it fails: what a send's retry connects to.
@@ -91,8 +94,9 @@ private:
     // The last command and what became of it.
     std::string lastAddress;
     Outcome lastOutcome = Outcome::sent;
-    bool watchStarted = false;
-    Clock::time_point sentAt;
+    // When the watch after the last send began; empty until the main loop's
+    // first look at it.
+    std::optional<Clock::time_point> sentAt;
 
     // Sockets are made with SO_BROADCAST on, so a directed broadcast address
     // (host part all ones) reaches every recorder on its network.

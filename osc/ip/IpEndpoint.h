@@ -17,8 +17,9 @@ constexpr std::uint32_t limitedBroadcastAddress = 0xFFFFFFFFu;
 constexpr int anyPort = -1;
 
 // The destination a socket connects to for a looked-up address and a port
-// argument: the any-address marker (limitedBroadcastAddress) becomes 0.0.0.0, the any-port marker
-// port 0, and any other port keeps its low 16 bits.
+// argument: the any-address marker (limitedBroadcastAddress) becomes
+// 0.0.0.0, the any-port marker port 0, and any other port keeps its low 16
+// bits.
 IpEndpoint destinationFor(std::uint32_t lookedUpAddress, int port);
 
 // Dotted form, for messages and tests.

@@ -23,8 +23,6 @@ public:
 
     explicit NameLookups(std::string name) : name(std::move(name)) {}
 
-    const std::string& getName() const { return name; }
-
     // Starts a fresh lookup (it sees a hosts file changed since the last),
     // unless maxLookups are still waiting for their answers; then the
     // newest of them stands for it.

@@ -397,8 +397,8 @@ class ProgramTestCase(unittest.TestCase):
         self.addCleanup(program.close)
         return program
 
-    def receiver(self, port=0):
-        receiver = Receiver(port)
+    def receiver(self, port=0, address="127.0.0.1"):
+        receiver = Receiver(port, address)
         self.addCleanup(receiver.close)
         return receiver
 

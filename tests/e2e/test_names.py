@@ -8,7 +8,7 @@ import subprocess
 import time
 import unittest
 
-from harness import (BASE_HOSTS, LOADED, START, STOP, WAIT_SCALE, ProgramTestCase, Receiver, configuration,
+from harness import (BASE_HOSTS, LOADED, START, STOP, WAIT_SCALE, ProgramTestCase, configuration,
                      disk_absent, disk_drawn, private_file, ring_drawn, shows_exactly, silent_name_server,
                      wait_until)
 
@@ -57,14 +57,6 @@ class Names(ProgramTestCase):
     def silent_name_server(self, options=""):
         silent_name_server(self, self.write_resolver, options)
 
-    def recorder(self, address):
-        return self.receiver_at(address)
-
-    def receiver_at(self, address):
-        receiver = Receiver(PORT, address)
-        self.addCleanup(receiver.close)
-        return receiver
-
     def start_timed(self):
         """Starts the program with the name as its host; returns it and the seconds until its window
         was viewable."""
@@ -96,7 +88,7 @@ class Names(ProgramTestCase):
 
         # A press while the name has no address waits for a fresh look a moment only, and goes
         # where a name not found goes: 0.0.0.0, this machine.
-        here = self.receiver_at("127.0.0.1")
+        here = self.receiver(PORT)
         pressed = time.monotonic()
         program.click(1)
         self.assertEqual(here.receive(), START)
@@ -104,7 +96,7 @@ class Names(ProgramTestCase):
         self.assertShows(program, "host not found", True)
 
         # The hosts file gains the name: the very next press reaches the recorder.
-        recorder = self.recorder(FIRST)
+        recorder = self.receiver(PORT, FIRST)
         self.hosts(FIRST)
         program.click(1)
         self.assertEqual(recorder.receive(), STOP)
@@ -128,7 +120,7 @@ class Names(ProgramTestCase):
 
     def test_a_lookup_without_an_answer_keeps_the_address_the_name_had(self):
         self.hosts(FIRST)
-        recorder = self.recorder(FIRST)
+        recorder = self.receiver(PORT, FIRST)
         program, _started = self.start_timed()
         self.assertShows(program, None, False)
         program.click(1)
@@ -145,8 +137,8 @@ class Names(ProgramTestCase):
         self.assertShows(program, "/STOP refused", False)
 
         # Back again at its old address, the recorder hears the next press there.
-        recorder = self.recorder(FIRST)
-        here = self.receiver_at("127.0.0.1")
+        recorder = self.receiver(PORT, FIRST)
+        here = self.receiver(PORT)
         program.click(1)
         self.assertEqual(recorder.receive(), START)
         self.assertIsNone(here.receive(0.3), "never to 0.0.0.0 for a name that had an address")
@@ -156,14 +148,14 @@ class Names(ProgramTestCase):
 
     def test_a_recorder_that_moves_is_followed(self):
         self.hosts(FIRST)
-        first = self.recorder(FIRST)
+        first = self.receiver(PORT, FIRST)
         program, _started = self.start_timed()
         program.click(1)
         self.assertEqual(first.receive(), START)
 
         # It comes back at another address (a new lease); nothing listens at the old one.
         first.close()
-        moved = self.recorder(MOVED)
+        moved = self.receiver(PORT, MOVED)
         self.hosts(MOVED)
         program.click(1)
         self.assertShows(program, "/STOP refused", False)
