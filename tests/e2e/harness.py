@@ -397,6 +397,14 @@ class ProgramTestCase(unittest.TestCase):
         self.addCleanup(program.close)
         return program
 
+    def assertPress(self, program, recorder, button, datagram, wait=5.0, receive=2.0):
+        """A click of the button: the datagram arrives within receive seconds, and the disk follows
+        within wait."""
+        program.click(button)
+        self.assertEqual(recorder.receive(timeout=receive), datagram, "button %s" % button)
+        drawn = disk_drawn if datagram == START else disk_absent
+        program.wait_picture(drawn, timeout=wait, what="the disk to follow button %s" % button)
+
     def receiver(self, port=0, address="127.0.0.1"):
         receiver = Receiver(port, address)
         self.addCleanup(receiver.close)

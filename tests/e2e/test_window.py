@@ -31,12 +31,6 @@ class ProgramTest(ProgramTestCase):
         program.wait_picture(lambda image: first_frame(image, "IP: 127.0.0.1\nport: %d\n" % recorder.port))
         return program, recorder
 
-    def assertPress(self, program, receiver, button, datagram):
-        program.click(button)
-        self.assertEqual(receiver.receive(), datagram, "button %s" % button)
-        drawn = disk_drawn if datagram == START else disk_absent
-        program.wait_picture(drawn, what="the disk to follow button %s" % button)
-
 
 class ShippedConfiguration(ProgramTest):
     def test_window_presses_and_escape(self):

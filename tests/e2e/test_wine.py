@@ -76,9 +76,7 @@ class WineProgramTestCase(ProgramTestCase):
     def assertPresses(self, program, recorder, buttons):
         expected = START
         for button in buttons:
-            program.click(button)
-            self.assertEqual(recorder.receive(timeout=5), expected, "button %s" % button)
-            program.wait_picture(disk_drawn if expected == START else disk_absent, timeout=WAIT)
+            self.assertPress(program, recorder, button, expected, wait=WAIT, receive=5)
             expected = STOP if expected == START else START
 
 

@@ -19,9 +19,7 @@ class WindowCases:
         return text.replace("\n", self.LINE_END)
 
     def press(self, program, recorder, datagram):
-        program.click(1)
-        self.assertEqual(recorder.receive(timeout=5), datagram)
-        program.wait_picture(disk_drawn if datagram == START else disk_absent, timeout=self.WAIT)
+        self.assertPress(program, recorder, 1, datagram, wait=self.WAIT, receive=5)
 
     def test_close_request_ends_with_status_zero(self):
         recorder = self.receiver()
