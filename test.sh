@@ -6,12 +6,13 @@
 #   windows   the cross-built Windows program, its zip and its installer, under Wine;
 #   arm64     the cross-built arm64 program and package, under qemu-user;
 #   fuzz      the configuration fuzzer, for a bounded time;
-#   sanitize  the unit and end-to-end tests under ASan and UBSan.
+#   sanitize  the unit and end-to-end tests under ASan and UBSan;
+#   tsan      the unit tests and the name tests under TSan.
 set -eu
 cd "$(dirname "$0")"
 scripts/install-dependencies.sh test
 CTEST_PARALLEL_LEVEL=$(nproc)
 export CTEST_PARALLEL_LEVEL
-for preset in dev windows arm64 fuzz sanitize; do
+for preset in dev windows arm64 fuzz sanitize tsan; do
     cmake --workflow --preset "$preset"
 done

@@ -2,6 +2,7 @@
 
 #include "consoleWindow.h"
 #include "instanceLock.h"
+#include "ip/NetworkingUtils.h"
 #include "ofApp.h"
 #include "ofAppGLFWWindow.h"
 #include "ofAppRunner.h"
@@ -12,6 +13,8 @@
 
 int main() {
     prepareStandardStreams();
+    // Before any thread: a lookup's thread may use the socket layer at once.
+    const ofxOsc::NetworkInitializer network;
     // A second remote for the same recorders would soon show a state they
     // are not in: the first one's window is shown instead.
     InstanceLock instance;

@@ -6,6 +6,7 @@
 #include "ofAppRunner.h"
 #include "ofGraphics.h"
 #include "ofLog.h"
+#include "statusLine.h"
 
 void ofApp::setup() {
     const Configuration configuration = readConfiguration();
@@ -38,12 +39,8 @@ void ofApp::draw() {
     ofSetColor(255, 255, 255);
     ofDrawCircle(circleX, circleY, circleRadius);
     std::string text = "IP: " + targetHost + "\nport: " + std::to_string(targetPort) + "\n";
-    // A third line only when something is wrong: the window is the user's
-    // only view of what the log says.
-    std::string problem = sender.getProblem();
-    if (targetPort == Configuration::notLoadedPort) {
-        problem = "no configuration loaded";  // what the user must mend first
-    }
+    // A third line only when something is wrong.
+    const std::string problem = statusLine(targetPort != Configuration::notLoadedPort, sender.getStatus());
     if (!problem.empty()) {
         text += problem + "\n";
     }

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "ofBaseApp.h"
-#include "ofFrameRequests.h"
 #include "ofLog.h"
+#include "ofLoopListener.h"
 #include "ofNativeWindow.h"
 
 namespace {
@@ -42,7 +42,7 @@ bool ofAppGLFWWindow::setup(const ofGLFWWindowSettings& settings) {
     }
     glfwStarted = true;
     // GLFW's one call that any thread may make: it ends the event wait.
-    ofSetFrameWaker(glfwPostEmptyEvent);
+    ofSetLoopWaker(glfwPostEmptyEvent);
 
     glfwDefaultWindowHints();
     glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, settings.glVersionMajor);
@@ -102,7 +102,7 @@ void ofAppGLFWWindow::close() {
         window = nullptr;
     }
     if (glfwStarted) {
-        ofSetFrameWaker(nullptr);
+        ofSetLoopWaker(nullptr);
         glfwTerminate();
         glfwStarted = false;
     }

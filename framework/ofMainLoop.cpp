@@ -2,7 +2,7 @@
 
 #include "ofAppGLFWWindow.h"
 #include "ofBaseApp.h"
-#include "ofFrameRequests.h"
+#include "ofLoopListener.h"
 
 void ofMainLoop::addWindow(std::shared_ptr<ofAppGLFWWindow> newWindow) { window = std::move(newWindow); }
 
@@ -16,15 +16,15 @@ void ofMainLoop::run(std::shared_ptr<ofBaseApp> application) {
         if (drawAgain) {
             frame();
         }
-        // Sleeps until the window system has something for us, or until a
-        // watch is due: with none, an idle window wakes no thread at all.
-        window->waitEventsUntil(ofNextWatchTime());
-        // Drawn again for what the window system brought, and for watches
-        // and other threads that ask; a watch that finds nothing new costs
+        // Sleeps until the window system has something for us, until a
+        // listener's time comes, or until another thread wakes the loop:
+        // with none, an idle window wakes no thread at all.
+        window->waitEventsUntil(ofNextLoopTick());
+        // Drawn again for what the window system brought, and for listeners
+        // whose news changes the window; a tick that finds nothing new costs
         // no frame.
-        const bool watched = ofRunDueWatches();
-        const bool requested = ofTakeFrameRequest();
-        drawAgain = window->takeEventsSeen() || watched || requested;
+        const bool changed = ofTickLoopListeners(std::chrono::steady_clock::now());
+        drawAgain = window->takeEventsSeen() || changed;
     }
 
     app->exit();

@@ -1,6 +1,8 @@
 #include "ofxOscPacket.h"
 
+#include <oscpack/osc/OscException.h>
 #include <oscpack/osc/OscOutboundPacketStream.h>
+#include <oscpack/osc/OscReceivedElements.h>
 
 namespace {
 // A string, its terminating zero and the zero fill to the next multiple of four.
@@ -26,4 +28,20 @@ void ofxOscPacket::encode(osc::OutboundPacketStream& stream, const ofxOscMessage
     if (wrapInBundle) {
         stream << osc::EndBundle;
     }
+}
+
+std::string ofxOscPacket::addressOf(const std::string& packet) {
+    try {
+        const osc::ReceivedPacket received(packet.data(), packet.size());
+        if (received.IsMessage()) {
+            return osc::ReceivedMessage(received).AddressPattern();
+        }
+        const osc::ReceivedBundle bundle(received);
+        if (bundle.ElementCount() > 0 && bundle.ElementsBegin()->IsMessage()) {
+            return osc::ReceivedMessage(*bundle.ElementsBegin()).AddressPattern();
+        }
+    } catch (const osc::Exception&) {
+        // A quote cut short: no address to read.
+    }
+    return {};
 }

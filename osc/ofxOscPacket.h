@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 #include "ofxOscMessage.h"
 
@@ -17,5 +18,9 @@ std::size_t size(const ofxOscMessage& message, bool wrapInBundle);
 
 // Appends the packet to an empty stream.
 void encode(osc::OutboundPacketStream& stream, const ofxOscMessage& message, bool wrapInBundle);
+
+// The address of the (first) message in a packet, or of the start of one as
+// an answer from the network quotes it; empty when it cannot be read.
+std::string addressOf(const std::string& packet);
 
 }  // namespace ofxOscPacket

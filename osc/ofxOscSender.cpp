@@ -2,30 +2,30 @@
 
 #include <oscpack/osc/OscOutboundPacketStream.h>
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 
 #include "hostMistakes.h"
-#include "ofFrameRequests.h"
 #include "ofLog.h"
 #include "ofxOscPacket.h"
 
 namespace {
 const char* const moduleName = ofxOscSender::moduleName;
+using Clock = ofxOscSender::Clock;
+using std::chrono::milliseconds;
 
 // When, after a send, the socket is looked at for an answer to it: often at
 // first (a refusal from the local network takes a millisecond or so), then
-// less, up to the end of the watch.
-constexpr std::chrono::milliseconds answerChecks[] = {
-    std::chrono::milliseconds(5),   std::chrono::milliseconds(20),  std::chrono::milliseconds(50),
-    std::chrono::milliseconds(100), std::chrono::milliseconds(200), std::chrono::milliseconds(350),
-    std::chrono::milliseconds(500), ofxOscSender::answerWatch};
-
-bool isDigitsAndDots(const std::string& text) {
-    return !text.empty() && text.find_first_not_of("0123456789.") == std::string::npos;
-}
+// every answerCheckInterval up to the end of the watch.
+constexpr milliseconds earlyChecks[] = {milliseconds(5), milliseconds(20), milliseconds(50),
+                                        milliseconds(100), milliseconds(200)};
 
 std::string quoted(const std::string& host) { return "\"" + ofLogEscape(host) + "\""; }
+
+std::string prefixed(const char* operation, const std::string& message) {
+    return std::string(operation) + "(): " + message;
+}
 
 // Where 0.0.0.0 is nowhere, the warnings that name it say so.
 std::string zeroAddressCaveat() {
@@ -34,76 +34,86 @@ std::string zeroAddressCaveat() {
                : std::string(" (") + ofxOsc::systemName + " sends nothing there: the commands go nowhere)";
 }
 
-void logNotSent(const std::string& command, const std::string& reason) {
-    ofLogError(moduleName, "sendMessage(): \"" + ofLogEscape(command) + "\" not sent: " + reason);
+void logNotSent(const char* operation, const std::string& command, const std::string& reason) {
+    ofLogError(moduleName, prefixed(operation, "\"" + ofLogEscape(command) + "\" not sent: " + reason));
 }
 
-void warnNotFound(const std::string& host) {
-    // Still connected, as 0.0.0.0 (this machine on Linux, nowhere on
-    // Windows), but the user learns why the recorders hear nothing.
-    const std::string mistake = ofxOsc::likelyHostMistake(host);
-    ofLogWarning(moduleName, "setup(): host " + quoted(host) + " not found" +
-                                 (mistake.empty() ? "" : " (" + mistake + ")") + ", sending to 0.0.0.0" +
-                                 zeroAddressCaveat());
+// Still connected, as 0.0.0.0 (this machine on Linux, nowhere on Windows),
+// but the user learns why the recorders hear nothing.
+void warnNotFound(const char* operation, const std::string& host, std::string why) {
+    if (why.empty()) {
+        why = ofxOsc::likelyHostMistake(host);
+    }
+    ofLogWarning(moduleName, prefixed(operation, "host " + quoted(host) + " not found" +
+                                                     (why.empty() ? "" : " (" + why + ")") +
+                                                     ", sending to 0.0.0.0" + zeroAddressCaveat()));
 }
+
+// A name server that blocks a name (a DNS filter) answers 0.0.0.0 for it.
+constexpr const char* zeroAnswer = "its name server answers 0.0.0.0, as a blocked name's does";
 
 // Says what the user would not otherwise see about where the commands go.
-void warnAboutAddress(const std::string& host, std::uint32_t address) {
+void warnAboutAddress(const char* operation, const std::string& host, std::uint32_t address) {
     // The lookup reads "010" as octal 8 and "127.1" as 127.0.0.1.
     const std::string dotted = ofxOsc::toDottedString(address);
-    if (isDigitsAndDots(host) && dotted != host) {
-        ofLogWarning(moduleName, "setup(): host " + quoted(host) + " is read as " + dotted);
+    if (ofxOsc::isLiteralAddress(host) && dotted != host) {
+        ofLogWarning(moduleName, prefixed(operation, "host " + quoted(host) + " is read as " + dotted));
     }
     if (address == ofxOsc::limitedBroadcastAddress) {
         const std::string outcome =
             ofxOsc::zeroAddressIsThisMachine ? ": the commands go to this machine only" : zeroAddressCaveat();
-        ofLogWarning(moduleName, "setup(): the limited broadcast address 255.255.255.255 (host " +
-                                     quoted(host) + ") is sent to 0.0.0.0" + outcome +
-                                     "; use the network's own broadcast address (its host part all ones) to "
-                                     "reach the recorders");
+        ofLogWarning(moduleName,
+                     prefixed(operation, "the limited broadcast address 255.255.255.255 (host " +
+                                             quoted(host) + ") is sent to 0.0.0.0" + outcome +
+                                             "; use the network's own broadcast address (its host part all "
+                                             "ones) to reach the recorders"));
     }
 }
 }  // namespace
+
+ofxOscSender::ofxOscSender(const Services& services) : services(services) { ofAddLoopListener(this); }
+
+ofxOscSender::~ofxOscSender() { ofRemoveLoopListener(this); }
 
 void ofxOscSender::setup(const std::string& host, int port) {
     if (ofxOsc::getUdpBufferSize() == 0) {
         ofxOsc::setUdpBufferSize(defaultUdpBufferSize);
     }
-    hasTarget = true;
+    isSetUp = true;
     this->host = host;
     this->port = port;
     address = 0;
-    addressKnown = false;
-    saidNotFound = false;
-    if (host.empty() || isDigitsAndDots(host)) {
+    hostState = HostState::found;
+    watchedCount = 0;
+    failedOutcome = Outcome::sent;
+    if (host.empty() || ofxOsc::isLiteralAddress(host)) {
         // Answered by the system's lookup itself, which asks no name server
         // for them (Windows answers the empty name with this computer's).
-        lookups.reset();
-        addressKnown = ofxOsc::lookUpHostAddress(host, address);
-        if (!addressKnown) {
+        resolver.reset();
+        if (!ofxOsc::lookUpLiteralAddress(host, address)) {
             address = 0;
-            warnNotFound(host);
+            hostState = HostState::notFound;
+            warnNotFound("setup", host, "");
         }
     } else {
-        lookups.emplace(host);
-        lookups->lookUp();
-        const std::optional<ofxOsc::NameLookups::Answer> answer = lookups->takeAnswer(setupLookupWait);
+        resolver.emplace(host, services.resolve, services.wake);
+        resolver->waitFor(resolver->lookUp(), services.setupWait);
+        const std::optional<ofxOsc::HostNameResolver::Answer> answer = resolver->takeAnswer();
         if (!answer) {
             // The window shows now, saying so; the answer connects the sender when it comes.
             ofLogWarning(moduleName, "setup(): no answer yet for host " + quoted(host) +
                                          " (is the name server reachable?), sending to 0.0.0.0" +
                                          zeroAddressCaveat() + " until it is found");
-            saidNotFound = true;
-        } else if (!answer->found) {
-            warnNotFound(host);
-            saidNotFound = true;
+            hostState = HostState::lookingUp;
+        } else if (!answer->found || answer->address == 0) {
+            warnNotFound("setup", host, answer->found ? zeroAnswer : "");
+            hostState = HostState::notFound;
         } else {
             address = answer->address;
-            addressKnown = true;
         }
     }
-    if (addressKnown) {
-        warnAboutAddress(host, address);
+    if (hostState == HostState::found) {
+        warnAboutAddress("setup", host, address);
     }
     connectTo(address);
 }
@@ -114,119 +124,203 @@ void ofxOscSender::connectTo(std::uint32_t newAddress) {
     socket = std::move(connected);
 }
 
-void ofxOscSender::takeLookupAnswer(std::chrono::milliseconds timeout) {
-    const std::optional<ofxOsc::NameLookups::Answer> answer = lookups->takeAnswer(timeout);
+void ofxOscSender::reconnect() {
+    try {
+        connectTo(address);
+    } catch (const std::runtime_error&) {
+        // Not to the old address: "not connected" until a press or an answer connects.
+        socket.reset();
+    }
+}
+
+void ofxOscSender::takeLookupAnswer(const char* operation) {
+    const std::optional<ofxOsc::HostNameResolver::Answer> answer = resolver->takeAnswer();
     if (!answer) {
         return;
     }
-    if (!answer->found) {
+    if (!answer->found || answer->address == 0) {
         // A name server that has lost the name never takes away the address it had.
-        if (!addressKnown && !saidNotFound) {
-            warnNotFound(host);
-            saidNotFound = true;
+        if (hostState != HostState::found) {
+            if (hostState == HostState::lookingUp) {
+                warnNotFound(operation, host, answer->found ? zeroAnswer : "");
+            }
+            hostState = HostState::notFound;
         }
         return;
     }
-    if (addressKnown && answer->address == address && socket) {
+    if (hostState == HostState::found && answer->address == address) {
+        if (!socket) {
+            reconnect();
+        }
         return;
     }
-    try {
-        connectTo(answer->address);
-    } catch (const std::runtime_error&) {
-        return;  // the next answer, or the next press, tries again
-    }
     address = answer->address;
-    addressKnown = true;
-    saidNotFound = false;
-    ofLogNotice(moduleName, "setup(): host " + quoted(host) + " is now " + ofxOsc::toDottedString(address));
-    warnAboutAddress(host, address);
+    hostState = HostState::found;
+    ofLogNotice(moduleName,
+                prefixed(operation, "host " + quoted(host) + " is now " + ofxOsc::toDottedString(address)));
+    warnAboutAddress(operation, host, address);
+    reconnect();
 }
 
-void ofxOscSender::lookUpAgain() {
-    if (lookups) {
-        lookups->lookUp();
+void ofxOscSender::lookUpBeforePress() {
+    // The name may have come since (a hosts file edited, a name server
+    // back): a fresh look of its own, for a moment only. Once a press has
+    // waited in vain, the presses right after it (a burst of clicks) wait
+    // only as long as a hosts file takes to answer.
+    const Clock::time_point now = services.now();
+    const bool inBurst = lastVainPressWait && now - *lastVainPressWait < pressLookupCover;
+    const ofxOsc::HostNameResolver::LookupId lookup = resolver->lookUp();
+    if (!resolver->waitFor(lookup, inBurst ? services.pressWait / 10 : services.pressWait)) {
+        lastVainPressWait = now;
     }
+    takeLookupAnswer("sendMessage");
 }
 
-void ofxOscSender::notGotThrough(Outcome outcome) {
-    lastOutcome = outcome;
-    ofCancelWatch(this);
-    lookUpAgain();
-}
-
-ofxOscSender::~ofxOscSender() { ofCancelWatch(this); }
-
-bool ofxOscSender::watchForAnswer(void* sender) {
-    return static_cast<ofxOscSender*>(sender)->watchForAnswer();
-}
-
-bool ofxOscSender::watchForAnswer() {
+bool ofxOscSender::hearAnswers(const char* operation, const std::string* sending) {
     if (!socket) {
         return false;
     }
-    if (!sentAt) {
-        sentAt = Clock::now();
-    }
-    const int error = socket->takeAnswerError();
-    if (error != 0) {
-        if (ofxOsc::UdpTransmitSocket::isRefusal(error)) {
-            const ofxOsc::IpEndpoint& destination = socket->getDestination();
-            ofLogWarning(moduleName, "sendMessage(): \"" + ofLogEscape(lastAddress) + "\" refused by " +
-                                         ofxOsc::toDottedString(destination.address) + ":" +
-                                         std::to_string(destination.port) +
-                                         " (nothing listens on that port)");
-            notGotThrough(Outcome::refused);
-        } else {
-            logNotSent(lastAddress, ofxOsc::UdpTransmitSocket::describe(error));
-            notGotThrough(Outcome::notSent);
-        }
-        return true;
-    }
-    const Clock::duration since = Clock::now() - *sentAt;
-    for (const std::chrono::milliseconds check : answerChecks) {
-        if (since < check) {
-            ofWatchAt(*sentAt + check, watchForAnswer, this);
-            return false;
+    bool heard = false;
+    ofxOsc::UdpTransmitSocket::Answer answer;
+    while (socket && socket->takeAnswer(answer)) {
+        heard = true;
+        hear(answer, operation, sending);
+        if (!ofxOsc::UdpTransmitSocket::answersQuoteTheirDatagram) {
+            // That error may stay on the socket (Wine keeps it): a fresh one
+            // to the same address holds none, and the next press is heard anew.
+            reconnect();
+            break;
         }
     }
-    return false;  // the watch is over
+    return heard;
 }
 
-std::string ofxOscSender::getProblem() {
-    if (lookups) {
-        takeLookupAnswer(std::chrono::milliseconds(0));
-    }
-    if (hostHasNoAddress()) {
-        return "host not found";
-    }
-    if (!socket) {
-        return "not connected";
-    }
-    switch (lastOutcome) {
-        case Outcome::notSent:
-            return lastAddress + " not sent";
-        case Outcome::refused:
-            return lastAddress + " refused";
-        case Outcome::sent:
+void ofxOscSender::hear(const ofxOsc::UdpTransmitSocket::Answer& answer, const char* operation,
+                        const std::string* sending) {
+    // The command it answers: the one its quote names, the oldest watched
+    // one where the quote says nothing; the oldest watched of that name
+    // leaves the watch.
+    std::string command = ofxOscPacket::addressOf(answer.quoted);
+    std::size_t match = watchedCount;
+    for (std::size_t i = 0; i < watchedCount; ++i) {
+        const WatchedCommand& entry = watched[(watchedFirst + i) % maxWatchedCommands];
+        if (command.empty() || entry.command == command) {
+            match = i;
             break;
+        }
     }
-    return {};
+    if (match == watchedCount && sending != nullptr && command == *sending) {
+        ownAnswerError = answer.error;  // the datagram being sent: its failure is said with this reason
+        return;
+    }
+    if (match < watchedCount) {
+        if (command.empty()) {
+            command = watched[(watchedFirst + match) % maxWatchedCommands].command;
+        }
+        for (std::size_t i = match; i + 1 < watchedCount; ++i) {
+            watched[(watchedFirst + i) % maxWatchedCommands] =
+                watched[(watchedFirst + i + 1) % maxWatchedCommands];
+        }
+        --watchedCount;
+    }
+    if (command.empty()) {
+        command = lastCommand;
+    }
+    if (ofxOsc::UdpTransmitSocket::isRefusal(answer.error)) {
+        const ofxOsc::IpEndpoint& destination = socket->getDestination();
+        ofLogWarning(moduleName, prefixed(operation, "\"" + ofLogEscape(command) + "\" refused by " +
+                                                         ofxOsc::toDottedString(destination.address) + ":" +
+                                                         std::to_string(destination.port) +
+                                                         " (nothing listens on that port)"));
+        failed(command, Outcome::refused);
+    } else {
+        logNotSent(operation, command, ofxOsc::UdpTransmitSocket::describe(answer.error));
+        failed(command, Outcome::notSent);
+    }
+}
+
+void ofxOscSender::failed(const std::string& command, Outcome outcome) {
+    failedCommand = command;
+    failedOutcome = outcome;
+    // The recorder may have moved: its name is looked up again.
+    if (resolver && !resolver->isPending()) {
+        resolver->lookUp();
+    }
+}
+
+void ofxOscSender::watch(const std::string& command) {
+    if (watchedCount == maxWatchedCommands) {
+        watchedFirst = (watchedFirst + 1) % maxWatchedCommands;
+        --watchedCount;
+    }
+    WatchedCommand& entry = watched[(watchedFirst + watchedCount) % maxWatchedCommands];
+    entry.command = command;  // (this program's commands fit the string's own buffer)
+    entry.since.reset();
+    ++watchedCount;
+    ofTickSoon(this);
+}
+
+ofxOscSender::Status ofxOscSender::getStatus() const {
+    Status status;
+    status.host = hostState;
+    status.connected = socket.has_value();
+    status.outcome = failedOutcome;
+    status.command = failedOutcome == Outcome::sent ? lastCommand : failedCommand;
+    return status;
+}
+
+ofxOscSender::Tick ofxOscSender::tick(Clock::time_point now) {
+    const Status before = getStatus();
+    for (std::size_t i = 0; i < watchedCount; ++i) {
+        WatchedCommand& entry = watched[(watchedFirst + i) % maxWatchedCommands];
+        if (!entry.since) {
+            entry.since = now;
+        }
+    }
+    // The socket's answers first: a new address would replace the socket they are on.
+    if (watchedCount > 0) {
+        hearAnswers("update");
+    }
+    if (resolver) {
+        takeLookupAnswer("update");
+    }
+    // The watches that are over end; the next check is the earliest any
+    // other one needs: an early one, or answerCheckInterval from now.
+    Clock::time_point next = Clock::time_point::max();
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < watchedCount; ++i) {
+        const WatchedCommand& entry = watched[(watchedFirst + i) % maxWatchedCommands];
+        const Clock::duration age = now - *entry.since;
+        if (age >= answerWatch) {
+            continue;
+        }
+        watched[(watchedFirst + kept) % maxWatchedCommands] = entry;
+        ++kept;
+        Clock::time_point check = std::min(now + answerCheckInterval, *entry.since + answerWatch);
+        for (const milliseconds early : earlyChecks) {
+            if (age < early) {
+                check = std::min(check, *entry.since + early);
+                break;
+            }
+        }
+        next = std::min(next, check);
+    }
+    watchedCount = kept;
+    Tick result;
+    result.windowChanged = getStatus() != before;
+    result.next = next;
+    return result;
 }
 
 void ofxOscSender::sendMessage(const ofxOscMessage& message, bool wrapInBundle) {
-    // (The last send's answer is left to the frames: a press costs no more
-    // than its own send.)
-    if (lookups) {
-        takeLookupAnswer(std::chrono::milliseconds(0));
+    lastCommand = message.getAddress();
+    if (resolver) {
+        takeLookupAnswer("sendMessage");
+        if (hostState != HostState::found) {
+            lookUpBeforePress();
+        }
     }
-    lastAddress = message.getAddress();
-    if (lookups && !addressKnown) {
-        // The name may have come since (a hosts file edited, a name server
-        // back): a fresh look, for a moment only.
-        lookups->lookUp();
-        takeLookupAnswer(pressLookupWait);
-    }
-    if (!socket && hasTarget) {
+    if (!socket && isSetUp) {
         // Set up before the network was (at login, say): each press tries
         // again, so the first one that finds the network is sent.
         try {
@@ -236,35 +330,49 @@ void ofxOscSender::sendMessage(const ofxOscMessage& message, bool wrapInBundle) 
     }
     if (!socket) {
         ofLogError(moduleName, "trying to send before setup");
-        notGotThrough(Outcome::notSent);
+        failed(lastCommand, Outcome::notSent);
         return;
     }
     const std::size_t needed = ofxOscPacket::size(message, wrapInBundle);
     if (needed <= stackPacketSize) {
         char buffer[stackPacketSize];
         encodeAndSend(buffer, sizeof buffer, message, wrapInBundle);
-        return;
+    } else {
+        // Kept for a caller's longer address (this program's never are): the
+        // full buffer, from the heap so the stack stays small.
+        const std::unique_ptr<char[]> buffer(new char[packetBufferSize]);
+        encodeAndSend(buffer.get(), packetBufferSize, message, wrapInBundle);
     }
-    // Kept for a caller's longer address (this program's never are): the full
-    // buffer, from the heap so the stack stays small.
-    const std::unique_ptr<char[]> buffer(new char[packetBufferSize]);
-    encodeAndSend(buffer.get(), packetBufferSize, message, wrapInBundle);
+    // The name is followed, off the press path: the next press goes to
+    // where it points by then (a recorder given a new address is found even
+    // when its old one answers nothing).
+    if (resolver && hostState == HostState::found && !resolver->isPending()) {
+        resolver->lookUp();
+    }
 }
 
 void ofxOscSender::encodeAndSend(char* buffer, std::size_t capacity, const ofxOscMessage& message,
                                  bool wrapInBundle) {
     osc::OutboundPacketStream packet(buffer, capacity);
     ofxOscPacket::encode(packet, message, wrapInBundle);
-    const std::string reason = socket->send(packet.Data(), packet.Size());
-    if (!reason.empty()) {
+    failedOutcome = Outcome::sent;
+    ownAnswerError = 0;
+    int error = socket->send(packet.Data(), packet.Size());
+    if (error != 0) {
+        // An answer to an earlier datagram, met by this one (which the
+        // system then dropped): said for its own command, then this one
+        // goes out again, once, whatever the error was.
+        hearAnswers("sendMessage", &message.getAddress());
+        error = socket ? socket->send(packet.Data(), packet.Size()) : error;
+    }
+    if (error != 0) {
+        hearAnswers("sendMessage", &message.getAddress());
         // The window has toggled; the user must learn the recorders did not.
-        logNotSent(message.getAddress(), reason);
-        notGotThrough(Outcome::notSent);
+        // (A firewall's reject says more than the send's own "not permitted".)
+        logNotSent("sendMessage", message.getAddress(),
+                   ofxOsc::UdpTransmitSocket::describe(ownAnswerError != 0 ? ownAnswerError : error));
+        failed(message.getAddress(), Outcome::notSent);
         return;
     }
-    // The watch begins at the main loop's next turn, right after this
-    // press's event, and its clock with it: the press itself reads no clock.
-    lastOutcome = Outcome::sent;
-    sentAt.reset();
-    ofWatchAt(Clock::time_point::min(), watchForAnswer, this);
+    watch(message.getAddress());
 }

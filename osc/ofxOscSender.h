@@ -1,20 +1,28 @@
 #pragma once
 
+#include <array>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 
-#include "ip/NameLookups.h"
+#include "ip/HostNameResolver.h"
+#include "ip/NetworkingUtils.h"
 #include "ip/UdpTransmitSocket.h"
+#include "ofLoopListener.h"
 #include "ofxOscMessage.h"
 
 // Sends OSC messages as UDP datagrams to one host and port, and keeps
-// track of whether they reach it: a host name is looked up off the main
-// thread and followed when its address changes, and an answer to a
-// datagram (nothing listens on the port) is noticed after the send.
-class ofxOscSender {
+// track of whether they reach it. A host name is looked up off the main
+// thread, at set-up and again after every press, so that a recorder that
+// moves is followed; what the network answers to a datagram (nothing
+// listens, the host cannot be reached) is heard after the send and said
+// for the command it answers.
+//
+// Its state changes in setup, in sendMessage and in its tick, which the
+// main loop runs (ofLoopListener.h); everything else only reads it.
+class ofxOscSender : public ofLoopListener {
 public:
     // Every send assembles its packet in a buffer of this size at most;
     // oscpack refuses a larger packet with "out of buffer memory".
@@ -24,20 +32,56 @@ public:
     static constexpr unsigned defaultUdpBufferSize = 65535;
     // The name its log lines carry.
     static constexpr const char* moduleName = "ofxOscSender";
-    // The longest that set-up, and then a press, waits for a host name's
-    // lookup; the lookup goes on without them.
+    // The longest that set-up, and then a press, waits for a lookup of the
+    // host name; the lookup goes on without them.
     static constexpr std::chrono::milliseconds setupLookupWait{1000};
     static constexpr std::chrono::milliseconds pressLookupWait{100};
-    // How long after a send an answer to it is watched for.
-    static constexpr std::chrono::milliseconds answerWatch{1000};
+    // For this long after a press waited in vain, a press waits a tenth of
+    // pressLookupWait: a burst of clicks is not held by a silent name server.
+    static constexpr std::chrono::milliseconds pressLookupCover{1000};
+    // How long after a send its answers are watched for (a failed ARP is
+    // answered after about 3 s), and the longest between two looks.
+    static constexpr std::chrono::milliseconds answerWatch{3500};
+    static constexpr std::chrono::milliseconds answerCheckInterval{250};
+    // Commands watched at once; past that the oldest one's watch ends.
+    static constexpr std::size_t maxWatchedCommands = 32;
 
-    ofxOscSender() = default;
+    // What the window shows of the sender.
+    enum class HostState { found, lookingUp, notFound };
+    enum class Outcome { sent, notSent, refused };
+    struct Status {
+        HostState host = HostState::found;
+        bool connected = false;
+        // The command the outcome is about (sent: the last one).
+        std::string command;
+        Outcome outcome = Outcome::sent;
+        bool operator==(const Status& other) const {
+            return host == other.host && connected == other.connected && command == other.command &&
+                   outcome == other.outcome;
+        }
+        bool operator!=(const Status& other) const { return !(*this == other); }
+    };
+
+    // What the sender takes from its surroundings: the clock, the name
+    // resolver, how a lookup's answer wakes the main loop, and how long it
+    // waits for a lookup. Tests hand in their own.
+    struct Services {
+        Clock::time_point (*now)() = Clock::now;
+        ofxOsc::NameResolver resolve = ofxOsc::resolveHostName;
+        void (*wake)() = ofWakeMainLoop;
+        std::chrono::milliseconds setupWait = setupLookupWait;
+        std::chrono::milliseconds pressWait = pressLookupWait;
+    };
+
+    // Listens to the main loop from its construction to its destruction.
+    ofxOscSender() : ofxOscSender(Services{}) {}
+    explicit ofxOscSender(const Services& services);
     ~ofxOscSender();
     ofxOscSender(const ofxOscSender&) = delete;
     ofxOscSender& operator=(const ofxOscSender&) = delete;
 
     // Looks the host up and connects a new socket to it and the port, which
-    // then replaces the old one. A dotted address (or the empty host) is
+    // then replaces the old one. A literal address (or the empty host) is
     // read at once; a name is waited for at most setupLookupWait, and until
     // it has an address the socket goes to 0.0.0.0. Throws
     // std::runtime_error when the socket cannot be created or connected; the
@@ -46,57 +90,67 @@ public:
 
     // Encodes the message (in a bundle with the immediate time tag when
     // wrapInBundle) and sends it as one datagram. A datagram the system
-    // would not send, even tried again, is logged as an error with the
-    // system's reason; without a socket it logs "trying to send before setup".
+    // would not send is logged as an error with the system's reason; without
+    // a socket it logs "trying to send before setup".
     void sendMessage(const ofxOscMessage& message, bool wrapInBundle = true);
 
-    // What the window should say about the commands, empty when nothing is
-    // wrong: "host not found", "not connected", "/START not sent" or
-    // "/START refused" (with the last command's address). It first takes
-    // in a lookup's answer that has come since; answers to a send are taken
-    // in by the main loop's watch (ofFrameRequests.h).
-    std::string getProblem();
+    Status getStatus() const;
+
+    // Takes in lookup answers and the network's answers to sends, connects
+    // anew where they say so, and logs what they change.
+    Tick tick(Clock::time_point now) override;
 
     // The connected socket, for callers that inspect it; nullptr before setup.
     const ofxOsc::UdpTransmitSocket* getSocket() const { return socket ? &*socket : nullptr; }
 
 private:
-    using Clock = std::chrono::steady_clock;
-    enum class Outcome { sent, notSent, refused };
+    struct WatchedCommand {
+        std::string command;
+        // When its watch began: the first tick after the send (a press reads no clock).
+        std::optional<Clock::time_point> since;
+    };
 
-    void connectTo(std::uint32_t address);
-    bool hostHasNoAddress() const { return hasTarget && !addressKnown; }
-    void takeLookupAnswer(std::chrono::milliseconds timeout);
-    // The main loop's watch after a send: looks at the socket for an answer
-    // to it, now and then for a while; true when one came (the window then
-    // shows it).
-    static bool watchForAnswer(void* sender);
-    bool watchForAnswer();
-    void lookUpAgain();
-    // The last command did not get through: said in the window, no more
-    // watched, and a name looked up again (the recorder may have moved).
-    void notGotThrough(Outcome outcome);
+    void connectTo(std::uint32_t newAddress);
+    // Tries to connect to the address now known; without success, says
+    // "not connected" until a later press or answer connects.
+    void reconnect();
+    void takeLookupAnswer(const char* operation);
+    void lookUpBeforePress();
+    // Takes every answer the socket holds, each said for its own command
+    // (but those to the datagram being sent, if any); true when there was one.
+    bool hearAnswers(const char* operation, const std::string* sending = nullptr);
+    void hear(const ofxOsc::UdpTransmitSocket::Answer& answer, const char* operation,
+              const std::string* sending);
+    void failed(const std::string& command, Outcome outcome);
+    void watch(const std::string& command);
     void encodeAndSend(char* buffer, std::size_t capacity, const ofxOscMessage& message, bool wrapInBundle);
 
+    Services services;
     // Set by setup, even when it fails: what a send's retry connects to.
-    bool hasTarget = false;
+    bool isSetUp = false;
     std::string host;
     int port = 0;
-    // For a host name, its lookups; none for a dotted address or the empty host.
-    std::optional<ofxOsc::NameLookups> lookups;
-    // Where the commands go: the host's address, or 0 while a name has none.
+    // For a host name, its lookups; none for a literal address or the empty host.
+    std::optional<ofxOsc::HostNameResolver> resolver;
+    // Where the commands go: the host's address, or 0 while it has none.
     std::uint32_t address = 0;
-    bool addressKnown = false;
-    bool saidNotFound = false;
+    HostState hostState = HostState::found;
+    // When a press last waited for its lookup in vain.
+    std::optional<Clock::time_point> lastVainPressWait;
     // Held in place, not on the heap: a press touches no memory but the sender's own.
     std::optional<ofxOsc::UdpTransmitSocket> socket;
 
-    // The last command and what became of it.
-    std::string lastAddress;
-    Outcome lastOutcome = Outcome::sent;
-    // When the watch after the last send began; empty until the main loop's
-    // first look at it.
-    std::optional<Clock::time_point> sentAt;
+    // The last command, and the last that did not get through.
+    std::string lastCommand;
+    std::string failedCommand;
+    Outcome failedOutcome = Outcome::sent;
+    // The network's answer to the datagram being sent, when it came during the send.
+    int ownAnswerError = 0;
+
+    // Commands sent and not yet answered, oldest first, in a ring.
+    std::array<WatchedCommand, maxWatchedCommands> watched;
+    std::size_t watchedFirst = 0;
+    std::size_t watchedCount = 0;
 
     // Sockets are made with SO_BROADCAST on, so a directed broadcast address
     // (host part all ones) reaches every recorder on its network.

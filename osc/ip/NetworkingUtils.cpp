@@ -5,11 +5,11 @@
 #include "systemSockets.h"
 
 // The host lookups, the same on every platform; starting the system's
-// socket layer (and what 0.0.0.0 means) lives in the platform's folder.
+// socket layer, reading a literal address and what 0.0.0.0 means live in
+// the platform's folder.
 namespace ofxOsc {
 
-bool lookUpHostAddress(const std::string& host, std::uint32_t& address) {
-    const NetworkInitializer network;
+bool lookUpLiteralAddress(const std::string& host, std::uint32_t& address) {
     const hostent* answer = ::gethostbyname(host.c_str());
     if (answer == nullptr || answer->h_addrtype != AF_INET || answer->h_length != 4 ||
         answer->h_addr_list[0] == nullptr) {
@@ -21,8 +21,7 @@ bool lookUpHostAddress(const std::string& host, std::uint32_t& address) {
     return true;
 }
 
-bool lookUpHostName(const std::string& host, std::uint32_t& address) {
-    const NetworkInitializer network;
+bool resolveHostName(const std::string& host, std::uint32_t& address) {
     addrinfo hints{};
     hints.ai_family = AF_INET;
     hints.ai_socktype = SOCK_DGRAM;

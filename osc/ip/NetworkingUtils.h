@@ -5,8 +5,9 @@
 
 namespace ofxOsc {
 
-// Holds the system's socket layer started for as long as it lives (a
-// reference count where the system needs one; nothing to do elsewhere).
+// Starts the system's socket layer for as long as it lives (Winsock's
+// WSAStartup; nothing elsewhere). The program makes one, in main, before
+// any thread that could use a socket.
 class NetworkInitializer {
 public:
     NetworkInitializer();
@@ -15,15 +16,20 @@ public:
     NetworkInitializer& operator=(const NetworkInitializer&) = delete;
 };
 
-// Looks the text up as an IPv4 host name or dotted address, unchanged. True
-// with the first address of the answer (host byte order); false when the
-// system gives none.
-bool lookUpHostAddress(const std::string& host, std::uint32_t& address);
+// True for the text the system reads as an IPv4 address by itself, asking
+// no name server: a dotted address in any of inet_aton's forms ("127.1",
+// "0x7f.1", octal parts). A trailing dot or white space makes it a name.
+bool isLiteralAddress(const std::string& host);
 
-// The same for a host name, safe to call from any thread (getaddrinfo, IPv4
-// only): what a lookup's own thread calls. It may wait as long as the name
-// server keeps it waiting.
-bool lookUpHostName(const std::string& host, std::uint32_t& address);
+// Looks up a literal address, or the empty host, with the system's own
+// lookup (gethostbyname), which answers them at once. True with the first
+// address of the answer (host byte order); false when it gives none.
+bool lookUpLiteralAddress(const std::string& host, std::uint32_t& address);
+
+// The system's lookup of a host name (getaddrinfo, IPv4 only), safe to call
+// from any thread: what a lookup's own thread calls. It may wait as long as
+// the name server keeps it waiting.
+bool resolveHostName(const std::string& host, std::uint32_t& address);
 
 // Facts of this system, for the warnings that name 0.0.0.0: its name, and
 // whether a socket connected to 0.0.0.0 sends to this machine (Linux) or

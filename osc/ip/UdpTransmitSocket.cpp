@@ -5,8 +5,8 @@
 #include "systemSockets.h"
 
 // The parts of the transmit socket that no platform changes: creating,
-// sending, closing, when to try a datagram again and when to connect anew.
-// What the errors mean and how an answer is read live in the platform's folder.
+// sending, closing and when to connect anew. What the errors mean and how an
+// answer is read live in the platform's folder.
 namespace ofxOsc {
 
 namespace sys = systemSockets;
@@ -36,6 +36,7 @@ std::intptr_t UdpTransmitSocket::openConnected(const IpEndpoint& destination, bo
     address.sin_port = htons(destination.port);
 
     sys::setIntOption(socket, SOL_SOCKET, SO_BROADCAST, broadcast ? 1 : 0);
+    sys::reportAllAnswers(socket);
 
     if (!sys::connectTo(socket, address)) {
         sys::closeSocket(socket);
@@ -48,10 +49,6 @@ void UdpTransmitSocket::closeNative(std::intptr_t handle) {
     if (handle != noHandle) {
         sys::closeSocket(sys::fromHandle(handle));
     }
-}
-
-int UdpTransmitSocket::sendOnce(std::intptr_t handle, const char* data, std::size_t size) {
-    return sys::sendBytes(sys::fromHandle(handle), data, size);
 }
 
 UdpTransmitSocket::UdpTransmitSocket(const IpEndpoint& destination, bool broadcast)
@@ -75,33 +72,22 @@ UdpTransmitSocket& UdpTransmitSocket::operator=(UdpTransmitSocket&& other) noexc
     return *this;
 }
 
-std::string UdpTransmitSocket::send(const char* data, std::size_t size) {
-    int error = sendOnce(handle, data, size);
-    if (error == 0) {
-        return {};
+int UdpTransmitSocket::send(const char* data, std::size_t size) {
+    const int error = sys::sendBytes(sys::fromHandle(handle), data, size);
+    if (error == 0 || !isStaleConnection(error)) {
+        return error;
     }
-    // A connected UDP socket reports a hard ICMP error left by an earlier
-    // datagram ("port unreachable", "administratively prohibited", ...) on
-    // this send, and drops this datagram. The error belongs to the past one,
-    // so this one goes out again, once, whatever the error was.
-    error = sendOnce(handle, data, size);
-    if (error == 0) {
-        return {};
+    // The machine's address changed (a new lease, another network) since
+    // connect chose the local one: a new socket to the same address, with no
+    // new lookup, picks the current one.
+    try {
+        const std::intptr_t fresh = openConnected(destination, broadcast);
+        closeNative(handle);
+        handle = fresh;
+    } catch (const std::runtime_error&) {
+        return error;
     }
-    if (isStaleConnection(error)) {
-        // The machine's address changed (a new lease, another network) since
-        // connect chose the local one: a new socket to the same address,
-        // with no new lookup, picks the current one.
-        try {
-            const std::intptr_t fresh = openConnected(destination, broadcast);
-            closeNative(handle);
-            handle = fresh;
-        } catch (const std::runtime_error&) {
-            return describe(error);
-        }
-        error = sendOnce(handle, data, size);
-    }
-    return error == 0 ? std::string() : describe(error);
+    return sys::sendBytes(sys::fromHandle(handle), data, size);
 }
 
 }  // namespace ofxOsc

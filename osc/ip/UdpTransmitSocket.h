@@ -5,7 +5,6 @@
 #include <string>
 
 #include "IpEndpoint.h"
-#include "NetworkingUtils.h"
 
 namespace ofxOsc {
 
@@ -21,6 +20,19 @@ unsigned getUdpBufferSize();
 // reconnect; we encode with oscpack only.
 class UdpTransmitSocket {
 public:
+    // What the network (or this machine) answered to an earlier datagram.
+    struct Answer {
+        int error = 0;
+        // The start of the datagram it answers, as the answer quotes it;
+        // empty where the system does not say (see answersQuoteTheirDatagram).
+        std::string quoted;
+    };
+
+    // Whether answers quote their datagram (Linux's error queue), so that
+    // each can be told apart; elsewhere (Winsock) an answer is one error the
+    // socket holds, and may keep.
+    static const bool answersQuoteTheirDatagram;
+
     // Creates, configures and connects the socket. Throws std::runtime_error
     // "unable to create udp socket\n" or "unable to connect udp socket\n".
     UdpTransmitSocket(const IpEndpoint& destination, bool broadcast);
@@ -31,13 +43,16 @@ public:
     UdpTransmitSocket(UdpTransmitSocket&& other) noexcept;
     UdpTransmitSocket& operator=(UdpTransmitSocket&& other) noexcept;
 
-    // One datagram, tried again as needed (see the definition). Returns the
-    // system's reason when it could not be sent, empty when it was.
-    std::string send(const char* data, std::size_t size);
+    // One datagram. 0 when it went out, else the system's error code, which
+    // may be an answer to an earlier datagram that this one met (then this
+    // one was dropped). A connection gone stale is made anew and tried once.
+    int send(const char* data, std::size_t size);
 
-    // The error an answer to an earlier datagram left on the socket (an ICMP
-    // "port unreachable", say), taken off it; 0 when there is none.
-    int takeAnswerError() { return pendingError(handle); }
+    // Takes the oldest answer to an earlier datagram off the socket (an ICMP
+    // "port unreachable", "host unreachable", a failed ARP, ...); false when
+    // there is none. It never blocks.
+    bool takeAnswer(Answer& answer);
+
     // True for the answer that means nothing listens on the destination's port.
     static bool isRefusal(int error);
     // The system's words for an error code.
@@ -50,18 +65,14 @@ private:
     // The system's socket (a descriptor, or a Winsock SOCKET), or noHandle.
     static constexpr std::intptr_t noHandle = -1;
 
-    // The platform's part, one file per platform.
     // A new socket connected to the destination; throws as the constructor.
     static std::intptr_t openConnected(const IpEndpoint& destination, bool broadcast);
     static void closeNative(std::intptr_t handle);
-    // 0 when the datagram went out, else the system's error code.
-    static int sendOnce(std::intptr_t handle, const char* data, std::size_t size);
+    // The platform's part, one file per platform.
     // True for the errors that mean this socket, bound to the local address
     // chosen at connect, can no longer reach the destination.
     static bool isStaleConnection(int error);
-    static int pendingError(std::intptr_t handle);
 
-    NetworkInitializer network;
     IpEndpoint destination;
     bool broadcast = false;
     std::intptr_t handle = noHandle;

@@ -22,12 +22,15 @@ NO_ANSWER_YET = ('[warning] ofxOscSender: setup(): no answer yet for host "%s" (
 NOT_FOUND = '[warning] ofxOscSender: setup(): host "%s" not found, sending to 0.0.0.0\n' % NAME
 
 
-def now_at(address):
-    return '[notice ] ofxOscSender: setup(): host "%s" is now %s\n' % (NAME, address)
+def now_at(address, operation):
+    """The line of a new address, written where it was taken in: by the press that looked
+    (sendMessage) or between events (update)."""
+    return '[notice ] ofxOscSender: %s(): host "%s" is now %s\n' % (operation, NAME, address)
 
 
 def refused(command, address):
-    return ('[warning] ofxOscSender: sendMessage(): "%s" refused by %s:%d (nothing listens on that port)\n'
+    """A refusal, heard between events after the send."""
+    return ('[warning] ofxOscSender: update(): "%s" refused by %s:%d (nothing listens on that port)\n'
             % (command, address, PORT))
 
 
@@ -106,7 +109,7 @@ class Names(ProgramTestCase):
         for expected in (START, STOP):
             program.click(1)
             self.assertEqual(recorder.receive(), expected)
-        self.assertEqual(program.stdout(), said + now_at(FIRST))
+        self.assertEqual(program.stdout(), said + now_at(FIRST, "sendMessage"))
         self.assertEqual(program.stderr(), LOADED)
         program.key("Escape")
         self.assertEqual(program.wait_exit(), 0)
@@ -159,13 +162,13 @@ class Names(ProgramTestCase):
         self.hosts(MOVED)
         program.click(1)
         self.assertShows(program, "/STOP refused", False)
-        wait_until(lambda: now_at(MOVED) in program.stdout(), 2, what="the name looked up again")
+        wait_until(lambda: now_at(MOVED, "update") in program.stdout(), 2, what="the name looked up again")
         program.click(1)
         self.assertEqual(moved.receive(), START)
         self.assertShows(program, None, True)
         program.click(1)
         self.assertEqual(moved.receive(), STOP)
-        self.assertEqual(program.stdout(), refused("/STOP", FIRST) + now_at(MOVED))
+        self.assertEqual(program.stdout(), refused("/STOP", FIRST) + now_at(MOVED, "update"))
         self.assertEqual(program.stderr(), LOADED)
 
 

@@ -76,9 +76,11 @@ class SendErrors(ProgramTestCase):
         # system will not send at all is said, one line each, and so is one
         # that its destination refuses; the window says it too, until a
         # press gets through.
-        def not_sent(address, reason):
-            return '[ error ] ofxOscSender: sendMessage(): "%s" not sent: %s\n' % (address, reason)
-        refused = ('[warning] ofxOscSender: sendMessage(): "/START" refused by 127.0.0.1:%d '
+        # (A send's own error is said by sendMessage; an answer from the network, heard after
+        # the send, between events.)
+        def not_sent(address, reason, operation="sendMessage"):
+            return '[ error ] ofxOscSender: %s(): "%s" not sent: %s\n' % (operation, address, reason)
+        refused = ('[warning] ofxOscSender: update(): "/START" refused by 127.0.0.1:%d '
                    '(nothing listens on that port)\n')
         # (name, fault, what arrives of the second press, what is logged, window's line after each press)
         cases = (
@@ -133,7 +135,7 @@ class FullDisk(ProgramTestCase):
                     file.write(b"\0" * 4096)
             except OSError:
                 pass
-        refused = ('[warning] ofxOscSender: sendMessage(): "%s" refused by 127.0.0.1:' + str(port) +
+        refused = ('[warning] ofxOscSender: update(): "%s" refused by 127.0.0.1:' + str(port) +
                    ' (nothing listens on that port)\n')
         program.click(1)
         program.wait_picture(lambda image: disk_drawn(image) and shows_exactly(

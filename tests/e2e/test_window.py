@@ -16,7 +16,7 @@ from harness import (EMULATOR, LOADED, Program, ProgramTestCase, SOURCE, START, 
 
 
 # How long the program watches for an answer to a datagram, with some slack.
-ANSWER_WATCH = 1.3
+ANSWER_WATCH = 4.0  # the sender watches 3.5 s after a send (ofxOscSender::answerWatch)
 
 
 class ProgramTest(ProgramTestCase):

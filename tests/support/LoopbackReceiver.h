@@ -9,14 +9,16 @@
 #include <cstdint>
 #include <string>
 
-// A UDP socket bound to 127.0.0.1 that stands in for the recorders: the unit
-// tests, the clicking tool and the benchmarks collect datagrams with it.
+// A UDP socket bound to 127.0.0.1 (or another loopback address) that stands
+// in for the recorders: the unit tests, the clicking tool and the benchmarks
+// collect datagrams with it.
 class LoopbackReceiver {
 public:
     // Port 0 takes any free port. A receive queue of queueBytes (0: the
     // system's default), past the system's cap where that is allowed, keeps
     // a burst of datagrams from being dropped.
-    explicit LoopbackReceiver(std::uint16_t port = 0, int queueBytes = 0) {
+    explicit LoopbackReceiver(std::uint16_t port = 0, int queueBytes = 0,
+                              std::uint32_t loopbackAddress = INADDR_LOOPBACK) {
         fd = ::socket(AF_INET, SOCK_DGRAM, 0);
         if (queueBytes > 0 &&
             ::setsockopt(fd, SOL_SOCKET, SO_RCVBUFFORCE, &queueBytes, sizeof queueBytes) != 0) {
@@ -24,7 +26,7 @@ public:
         }
         sockaddr_in address{};
         address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_addr.s_addr = htonl(loopbackAddress);
         address.sin_port = htons(port);
         bound = ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
         socklen_t length = sizeof address;

@@ -1,63 +1,189 @@
-// What the sender tells the window about its commands: a host without an
-// address, no socket, a datagram not sent, one refused at its destination.
+// What the sender tells the window about its commands, and when: a host
+// without an address, no socket, a datagram not sent, one the network
+// answered. Time and the name server are the test's (ScriptedNames); the
+// sockets are real, on loopback.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 
 #include <chrono>
 #include <string>
-#include <thread>
 
+#include "Datagrams.h"
 #include "LoopbackReceiver.h"
+#include "ip/LookupThread.h"
 #include "ip/NetworkingUtils.h"
-#include "ofFrameRequests.h"
 #include "ofxOscSender.h"
+#include "statusLine.h"
 #include "support/capture.h"
 #include "support/descriptors.h"
+#include "support/scriptedNames.h"
+
+using std::chrono::milliseconds;
+using Clock = ofxOscSender::Clock;
 
 namespace {
-// Runs the main loop's watches and asks the sender, as the window's frames
-// do, until it says what is expected or the watch for an answer is long over.
-std::string problemOnceSettled(ofxOscSender& sender, const std::string& expected) {
-    std::string problem;
-    const auto deadline = std::chrono::steady_clock::now() + 2 * ofxOscSender::answerWatch;
-    do {
-        ofRunDueWatches();
-        problem = sender.getProblem();
-        if (problem == expected) {
-            break;
+constexpr std::uint32_t loopback = 0x7f000001;
+constexpr std::uint32_t otherLoopback = 0x7f000002;
+const char* const name = "recorder.test";
+
+std::string line(const ofxOscSender& sender) { return statusLine(true, sender.getStatus()); }
+
+// The main loop's part: ticks the sender whenever it asked to be, moving
+// the test's clock there, until (and including) the time given.
+int tickUntil(ofxOscSender& sender, ScriptedNames& names, milliseconds horizon,
+              Clock::time_point* next = nullptr) {
+    const Clock::time_point end = ScriptedNames::now() + horizon;
+    Clock::time_point due = ScriptedNames::now();
+    int ticks = 0;
+    while (due <= end && ticks < 1000) {
+        if (due > ScriptedNames::now()) {
+            names.advance(std::chrono::duration_cast<milliseconds>(due - ScriptedNames::now()));
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    } while (std::chrono::steady_clock::now() < deadline);
-    return problem;
+        due = sender.tick(ScriptedNames::now()).next;
+        ++ticks;
+    }
+    if (next != nullptr) {
+        *next = due;
+    }
+    return ticks;
+}
+
+// Sends the datagram through the sender's own socket, as if an earlier
+// press had: its answer is then the network's answer to that press.
+void sendThroughSenderSocket(const ofxOscSender& sender, const std::string& datagram) {
+    const int socket = static_cast<int>(sender.getSocket()->nativeHandle());
+    // (Once more when it meets the answer to the one before.)
+    if (::send(socket, datagram.data(), datagram.size(), 0) < 0) {
+        ::send(socket, datagram.data(), datagram.size(), 0);
+    }
+}
+
+std::string refusedLine(const char* operation, const char* command, std::uint16_t port) {
+    return std::string("[warning] ofxOscSender: ") + operation + "(): \"" + command +
+           "\" refused by 127.0.0.1:" + std::to_string(port) + " (nothing listens on that port)\n";
 }
 }  // namespace
 
-TEST(Delivery, ARefusedCommandIsSaidOnceAndTheNextThatArrivesClearsIt) {
-    const std::uint16_t port = unusedLoopbackPort();
-    ofxOscSender sender;
+TEST(Delivery, ARefusalIsHeardWithoutInputSaidOnceAndTheNextThatArrivesClearsIt) {
+    ScriptedNames names;
+    std::uint16_t port = 0;
+    std::optional<LoopbackReceiver> receiver(std::in_place);
+    port = receiver->port();
+    ofxOscSender sender(names.services());
     sender.setup("127.0.0.1", port);
-    EXPECT_EQ(sender.getProblem(), "");
-    {
+    EXPECT_EQ(line(sender), "");
+    const StreamCapture capture;
+    sender.sendMessage(ofxOscMessage("/START"), true);
+    // Nothing for 200 ms; then the recorder goes and the press is refused
+    // (its own datagram, sent again, is what the network answers).
+    tickUntil(sender, names, milliseconds(200));
+    EXPECT_EQ(line(sender), "");
+    receiver.reset();
+    sendThroughSenderSocket(sender, datagrams::start());
+    Clock::time_point next;
+    tickUntil(sender, names, ofxOscSender::answerCheckInterval, &next);
+    EXPECT_EQ(line(sender), "/START refused");
+    // Said once, however long the watch goes on.
+    tickUntil(sender, names, ofxOscSender::answerWatch);
+    EXPECT_EQ(capture.standardOutput(), refusedLine("update", "/START", port));
+    EXPECT_EQ(capture.standardError(), "");
+
+    const LoopbackReceiver back(port);
+    ASSERT_TRUE(back.isBound());
+    sender.sendMessage(ofxOscMessage("/STOP"), true);
+    EXPECT_EQ(back.receive().substr(20, 5), "/STOP");
+    EXPECT_EQ(line(sender), "");
+}
+
+TEST(Delivery, EachAnswerIsSaidForTheCommandItQuotes) {
+    // /START and /STOP both go out and arrive; the network's answers to
+    // them come after both, in either order, one tick for both.
+    for (const bool stopFirst : {false, true}) {
+        SCOPED_TRACE(stopFirst ? "/STOP's answer first" : "/START's answer first");
+        ScriptedNames names;
+        std::optional<LoopbackReceiver> receiver(std::in_place);
+        const std::uint16_t port = receiver->port();
+        ofxOscSender sender(names.services());
+        sender.setup("127.0.0.1", port);
         const StreamCapture capture;
         sender.sendMessage(ofxOscMessage("/START"), true);
-        EXPECT_EQ(problemOnceSettled(sender, "/START refused"), "/START refused");
-        for (int turn = 0; turn < 10; ++turn) {
-            ofRunDueWatches();
-            sender.getProblem();
-        }
+        sender.sendMessage(ofxOscMessage("/STOP"), true);
+        tickUntil(sender, names, milliseconds(300));
+        receiver.reset();
+        sendThroughSenderSocket(sender, stopFirst ? datagrams::stop() : datagrams::start());
+        sendThroughSenderSocket(sender, stopFirst ? datagrams::start() : datagrams::stop());
+        EXPECT_TRUE(sender.tick(ScriptedNames::now()).windowChanged);
+        const char* const last = stopFirst ? "/START" : "/STOP";
+        const char* const first = stopFirst ? "/STOP" : "/START";
         EXPECT_EQ(capture.standardOutput(),
-                  "[warning] ofxOscSender: sendMessage(): \"/START\" refused by 127.0.0.1:" +
-                      std::to_string(port) + " (nothing listens on that port)\n");
-        EXPECT_EQ(capture.standardError(), "");
+                  refusedLine("update", first, port) + refusedLine("update", last, port));
+        EXPECT_EQ(line(sender), std::string(last) + " refused");
     }
+}
+
+TEST(Delivery, ALateRefusalIsSaidForItsOwnCommandNotTheLastOne) {
+    ScriptedNames names;
+    std::optional<LoopbackReceiver> receiver(std::in_place);
+    const std::uint16_t port = receiver->port();
+    ofxOscSender sender(names.services());
+    sender.setup("127.0.0.1", port);
+    const StreamCapture capture;
+    sender.sendMessage(ofxOscMessage("/START"), true);
+    tickUntil(sender, names, milliseconds(100));
+    sender.sendMessage(ofxOscMessage("/STOP"), true);
+    EXPECT_EQ(receiver->receive().substr(20, 6), "/START");
+    EXPECT_EQ(receiver->receive().substr(20, 5), "/STOP");
+    // /START's answer comes only now, after /STOP has arrived.
+    receiver.reset();
+    sendThroughSenderSocket(sender, datagrams::start());
+    tickUntil(sender, names, milliseconds(300));
+    EXPECT_EQ(capture.standardOutput(), refusedLine("update", "/START", port));
+    EXPECT_EQ(line(sender), "/START refused");
+}
+
+TEST(Delivery, APressThatMeetsTheLastOnesAnswerSaysItThenGoesOut) {
+    // No tick between the two presses: the second meets the first's refusal.
+    ScriptedNames names;
+    const std::uint16_t port = unusedLoopbackPort();
+    ofxOscSender sender(names.services());
+    sender.setup("127.0.0.1", port);
+    const StreamCapture capture;
+    sender.sendMessage(ofxOscMessage("/START"), true);
     const LoopbackReceiver receiver(port);
     ASSERT_TRUE(receiver.isBound());
-    const StreamCapture capture;
     sender.sendMessage(ofxOscMessage("/STOP"), true);
     EXPECT_EQ(receiver.receive().substr(20, 5), "/STOP");
-    // Still nothing to say once the watch is over, and nothing more watched.
-    EXPECT_EQ(problemOnceSettled(sender, "never"), "");
-    EXPECT_EQ(ofNextWatchTime(), std::chrono::steady_clock::time_point::max());
-    EXPECT_EQ(capture.standardOutput() + capture.standardError(), "");
+    EXPECT_EQ(capture.standardOutput(), refusedLine("sendMessage", "/START", port));
+    EXPECT_EQ(line(sender), "/START refused");
+    // /STOP's own watch ends with nothing more to say.
+    tickUntil(sender, names, ofxOscSender::answerWatch);
+    EXPECT_EQ(capture.standardOutput(), refusedLine("sendMessage", "/START", port));
+}
+
+TEST(Delivery, TheWatchEndsOnItsOwnAndLooksOftenEnough) {
+    ScriptedNames names;
+    const LoopbackReceiver receiver;
+    ofxOscSender sender(names.services());
+    sender.setup("127.0.0.1", receiver.port());
+    sender.sendMessage(ofxOscMessage("/START"), true);
+    const Clock::time_point sent = ScriptedNames::now();
+    Clock::time_point last = sent;
+    Clock::time_point due = sent;
+    int ticks = 0;
+    while (due != Clock::time_point::max() && ticks < 1000) {
+        EXPECT_LE(due - last, ofxOscSender::answerCheckInterval);
+        names.advance(std::chrono::duration_cast<milliseconds>(due - ScriptedNames::now()));
+        last = due;
+        const ofxOscSender::Tick tick = sender.tick(ScriptedNames::now());
+        EXPECT_FALSE(tick.windowChanged);
+        due = tick.next;
+        ++ticks;
+    }
+    // Long enough to hear a failed ARP (about 3 s), then no more wake-ups.
+    EXPECT_EQ(due, Clock::time_point::max());
+    EXPECT_EQ(last - sent, ofxOscSender::answerWatch);
+    EXPECT_LT(ticks, 30);
 }
 
 TEST(Delivery, ACommandTheSystemWillNotSendIsSaidUntilOneIsSent) {
@@ -67,10 +193,10 @@ TEST(Delivery, ACommandTheSystemWillNotSendIsSaidUntilOneIsSent) {
     const StreamCapture capture;
     const std::string tooLong = "/" + std::string(70000, 'a');  // beyond any UDP datagram
     sender.sendMessage(ofxOscMessage(tooLong), true);
-    EXPECT_EQ(sender.getProblem(), tooLong + " not sent");
+    EXPECT_EQ(line(sender), tooLong + " not sent");
     sender.sendMessage(ofxOscMessage("/START"), true);
     EXPECT_EQ(receiver.receive().substr(20, 6), "/START");
-    EXPECT_EQ(sender.getProblem(), "");
+    EXPECT_EQ(line(sender), "");
 }
 
 TEST(Delivery, WithoutASocketTheWindowSaysSoAndThePressThatConnectsClearsIt) {
@@ -78,33 +204,34 @@ TEST(Delivery, WithoutASocketTheWindowSaysSoAndThePressThatConnectsClearsIt) {
     // The system reads its name service settings at the first lookup,
     // which takes a descriptor: done here, so that only the socket fails.
     std::uint32_t address = 0;
-    ofxOsc::lookUpHostAddress("127.0.0.1", address);
+    ofxOsc::lookUpLiteralAddress("127.0.0.1", address);
     ofxOscSender sender;
     const StreamCapture capture;
     {
         // (Nothing is logged meanwhile: the sanitizers' own checks need a descriptor too.)
         const DescriptorsExhausted exhausted;
         EXPECT_THROW(sender.setup("127.0.0.1", receiver.port()), std::runtime_error);
-        EXPECT_EQ(sender.getProblem(), "not connected");
+        EXPECT_EQ(line(sender), "not connected");
     }
     sender.sendMessage(ofxOscMessage("/STOP"), true);
     EXPECT_EQ(receiver.receive().substr(20, 5), "/STOP");
-    EXPECT_EQ(sender.getProblem(), "");
+    EXPECT_EQ(line(sender), "");
     EXPECT_EQ(capture.standardOutput() + capture.standardError(), "");
 }
 
 TEST(Delivery, AHostWithoutAnAddressIsSaidBeforeAnythingElse) {
     // The empty host is what a configuration that did not load leaves, and
-    // no dotted address is ever looked up: no name server is asked for either.
+    // no literal address is ever looked up: no name server is asked for either.
     for (const char* host : {"", "300.1.1.1"}) {
         SCOPED_TRACE(host);
-        ofxOscSender sender;
+        ScriptedNames names;
+        ofxOscSender sender(names.services());
         const StreamCapture capture;
         sender.setup(host, 9);
-        EXPECT_EQ(sender.getProblem(), "host not found");
+        EXPECT_EQ(line(sender), "host not found");
         const std::string tooLong = "/" + std::string(70000, 'a');
         sender.sendMessage(ofxOscMessage(tooLong), true);
-        EXPECT_EQ(sender.getProblem(), "host not found");
+        EXPECT_EQ(line(sender), "host not found");
         EXPECT_EQ(capture.standardOutput(), std::string("[warning] ofxOscSender: setup(): host \"") + host +
                                                 "\" not found, sending to 0.0.0.0\n");
     }
@@ -115,8 +242,171 @@ TEST(Delivery, ANameTheHostsFileAnswersIsConnectedAtSetup) {
     ofxOscSender sender;
     const StreamCapture capture;
     sender.setup("localhost", receiver.port());
-    EXPECT_EQ(sender.getProblem(), "");
+    EXPECT_EQ(line(sender), "");
     sender.sendMessage(ofxOscMessage("/START"), true);
     EXPECT_EQ(receiver.receive().substr(20, 6), "/START");
     EXPECT_EQ(capture.standardOutput() + capture.standardError(), "");
+}
+
+// Names whose answers come late, change, or never come.
+
+TEST(Names, ALateAnswerWakesTheLoopAndClearsHostNotFoundWithNoInput) {
+    ScriptedNames names;
+    names.beSilent();
+    const LoopbackReceiver receiver;
+    ofxOscSender sender(names.services());
+    const StreamCapture capture;
+    sender.setup(name, receiver.port());
+    EXPECT_EQ(line(sender), "host not found");
+    EXPECT_EQ(sender.tick(ScriptedNames::now()).next, Clock::time_point::max());
+    names.advance(milliseconds(1500));
+    names.answerWaiting(loopback);
+    ASSERT_TRUE(names.waitForWakes(1));
+    const ofxOscSender::Tick tick = sender.tick(ScriptedNames::now());
+    EXPECT_TRUE(tick.windowChanged);
+    EXPECT_EQ(line(sender), "");
+    EXPECT_NE(capture.standardOutput().find(
+                  "[notice ] ofxOscSender: update(): host \"recorder.test\" is now 127.0.0.1\n"),
+              std::string::npos)
+        << capture.standardOutput();
+    sender.sendMessage(ofxOscMessage("/START"), true);
+    EXPECT_EQ(receiver.receive().substr(20, 6), "/START");
+}
+
+TEST(Names, AMovedRecorderIsFollowedAfterAPressEvenWhenItsOldAddressIsSilent) {
+    ScriptedNames names;
+    names.answerAtOnce(loopback);
+    const LoopbackReceiver old;
+    const LoopbackReceiver moved(old.port(), 0, otherLoopback);
+    ASSERT_TRUE(moved.isBound());
+    ofxOscSender sender(names.services(milliseconds(5000)));
+    sender.setup(name, old.port());
+    sender.sendMessage(ofxOscMessage("/START"), true);
+    EXPECT_EQ(old.receive().substr(20, 6), "/START");
+    ASSERT_TRUE(names.waitForWakes(2));  // set-up's lookup and the press's
+    // The name now points elsewhere; the press's own follow-up lookup sees it.
+    names.answerAtOnce(otherLoopback);
+    sender.sendMessage(ofxOscMessage("/STOP"), true);
+    EXPECT_EQ(old.receive().substr(20, 5), "/STOP");
+    const StreamCapture capture;
+    ASSERT_TRUE(names.waitForWakes(3));
+    tickUntil(sender, names, milliseconds(10));
+    sender.sendMessage(ofxOscMessage("/START"), true);
+    EXPECT_EQ(moved.receive().substr(20, 6), "/START");
+    EXPECT_EQ(old.receive(50), "");
+    EXPECT_EQ(capture.standardOutput(),
+              "[notice ] ofxOscSender: update(): host \"recorder.test\" is now 127.0.0.2\n");
+}
+
+TEST(Names, WithASilentNameServerThreadsStayBoundedAndTheFirstPressAfterTheNameIsAddedArrives) {
+    ScriptedNames names;
+    names.beSilent();
+    const LoopbackReceiver receiver;
+    ofxOscSender sender(names.services(milliseconds(0), milliseconds(20)));
+    sender.setup(name, receiver.port());
+    // More presses than lookups are kept, each with a lookup of its own.
+    for (int press = 0; press < 2 * static_cast<int>(ofxOsc::HostNameResolver::maxPendingLookups); ++press) {
+        sender.sendMessage(ofxOscMessage(press % 2 == 0 ? "/START" : "/STOP"), true);
+        names.advance(ofxOscSender::pressLookupCover + milliseconds(1));
+        sender.tick(ScriptedNames::now());
+    }
+    EXPECT_LE(ofxOsc::LookupThread::running(), ofxOsc::HostNameResolver::maxRunningLookups);
+    // The name is added to the hosts file: the next press's own lookup finds it.
+    names.answerAtOnce(loopback);
+    receiver.drain();
+    names.advance(ofxOscSender::pressLookupCover + milliseconds(1));
+    sender.sendMessage(ofxOscMessage("/START"), true);
+    EXPECT_EQ(receiver.receive().substr(20, 6), "/START");
+    EXPECT_EQ(line(sender), "");
+}
+
+TEST(Names, ABurstOfPressesWaitsInFullOnce) {
+    ScriptedNames names;
+    names.beSilent();
+    const LoopbackReceiver receiver;
+    ofxOscSender sender(names.services(milliseconds(0), milliseconds(200)));
+    sender.setup(name, receiver.port());
+    const auto start = std::chrono::steady_clock::now();
+    for (int press = 0; press < 10; ++press) {
+        sender.sendMessage(ofxOscMessage("/START"), true);
+    }
+    // One press waited its 200 ms, the nine after it 20 ms each; ten full waits would take 2 s.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, milliseconds(1000));
+    EXPECT_EQ(names.namesAsked().size(), 11u);  // set-up's and each press's own
+}
+
+TEST(Names, AnAnswerThatCannotBeConnectedSaysNotConnectedUntilAPressConnects) {
+    ScriptedNames names;
+    names.beSilent();
+    const LoopbackReceiver receiver;
+    std::uint32_t ignored = 0;
+    ofxOsc::lookUpLiteralAddress("127.0.0.1", ignored);
+    ofxOscSender sender(names.services());
+    const StreamCapture capture;
+    sender.setup(name, receiver.port());
+    {
+        const DescriptorsExhausted exhausted;
+        names.answerWaiting(loopback);
+        ASSERT_TRUE(names.waitForWakes(1));
+        sender.tick(ScriptedNames::now());
+        EXPECT_EQ(line(sender), "not connected");
+    }
+    sender.sendMessage(ofxOscMessage("/STOP"), true);
+    EXPECT_EQ(receiver.receive().substr(20, 5), "/STOP");
+    EXPECT_EQ(line(sender), "");
+}
+
+TEST(Names, ShapesThatNeedANameServerGoToTheLookupThread) {
+    // Only what inet_aton reads by itself is read on the spot.
+    const struct {
+        const char* host;
+        bool literal;
+    } cases[] = {{"127.0.0.1", true},      {"127.1", true},        {"0x7f.1", true},
+                 {"0177.0.0.1", true},     {"192.0.2.10.", false}, {"127.0.0.1.", false},
+                 {"recorder.test", false}, {"1.2.3.4.5", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.host);
+        EXPECT_EQ(ofxOsc::isLiteralAddress(c.host), c.literal);
+        ScriptedNames names;
+        names.beSilent();
+        ofxOscSender sender(names.services());
+        const StreamCapture capture;
+        sender.setup(c.host, 9);
+        EXPECT_EQ(names.namesAsked().size(), c.literal ? 0u : 1u);
+    }
+}
+
+TEST(Names, AZeroAnswerIsWarnedOfAsNotFound) {
+    ScriptedNames names;
+    names.answerAtOnce(0);
+    ofxOscSender sender(names.services(milliseconds(5000)));
+    const StreamCapture capture;
+    sender.setup(name, 9);
+    EXPECT_EQ(line(sender), "host not found");
+    EXPECT_EQ(
+        capture.standardOutput(),
+        "[warning] ofxOscSender: setup(): host \"recorder.test\" not found (its name server answers 0.0.0.0, "
+        "as a blocked name's does), sending to 0.0.0.0\n");
+}
+
+TEST(Names, TheNewestAnswerWinsOverALateOlderOne) {
+    ScriptedNames names;
+    names.beSilent();
+    const LoopbackReceiver first;
+    const LoopbackReceiver second(first.port(), 0, otherLoopback);
+    ofxOscSender sender(names.services(milliseconds(0), milliseconds(5000)));
+    sender.setup(name, first.port());  // its lookup waits
+    // A press's own lookup answers at once; set-up's answers later, older.
+    names.answerAtOnce(otherLoopback);
+    sender.sendMessage(ofxOscMessage("/START"), true);
+    EXPECT_EQ(second.receive().substr(20, 6), "/START");
+    names.answerWaiting(loopback);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (ofxOsc::LookupThread::running() > 0 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(milliseconds(1));
+    }
+    tickUntil(sender, names, milliseconds(10));
+    sender.sendMessage(ofxOscMessage("/STOP"), true);
+    EXPECT_EQ(second.receive().substr(20, 5), "/STOP");
+    EXPECT_EQ(first.receive(50), "");
 }

@@ -75,7 +75,7 @@ TEST(Destination, LookupTakesTheTextUnchanged) {
         SCOPED_TRACE(c.host);
         EXPECT_TRUE(inIsolatedNetwork([&c] {
             std::uint32_t address = 0;
-            const bool answered = ofxOsc::lookUpHostAddress(c.host, address);
+            const bool answered = ofxOsc::lookUpLiteralAddress(c.host, address);
             return answered == c.answered && (!answered || address == c.address);
         }));
     }
@@ -83,7 +83,7 @@ TEST(Destination, LookupTakesTheTextUnchanged) {
         SCOPED_TRACE(name);
         EXPECT_TRUE(inIsolatedNetwork([name] {
             std::uint32_t address = 0;
-            const bool found = ofxOsc::lookUpHostName(name, address);
+            const bool found = ofxOsc::resolveHostName(name, address);
             return found == (std::string(name) == "localhost") && (!found || address == 0x7f000001);
         }));
     }

@@ -1,11 +1,15 @@
 #include "../UdpTransmitSocket.h"
 
+#include <linux/errqueue.h>
+#include <netinet/in.h>
 #include <sys/socket.h>
 
 #include <cerrno>
 #include <cstring>
 
 namespace ofxOsc {
+
+const bool UdpTransmitSocket::answersQuoteTheirDatagram = true;
 
 bool UdpTransmitSocket::isStaleConnection(int error) {
     // Linux gives ENETUNREACH once the address the socket was bound to at
@@ -14,14 +18,32 @@ bool UdpTransmitSocket::isStaleConnection(int error) {
     return error == ENETUNREACH || error == EADDRNOTAVAIL || error == EINVAL;
 }
 
-int UdpTransmitSocket::pendingError(std::intptr_t handle) {
-    // Reading SO_ERROR clears it, so the next send does not fail for it.
-    int error = 0;
-    socklen_t length = sizeof error;
-    if (::getsockopt(static_cast<int>(handle), SOL_SOCKET, SO_ERROR, &error, &length) < 0) {
-        return 0;
+bool UdpTransmitSocket::takeAnswer(Answer& answer) {
+    // IP_RECVERR queues each answer with the start of the datagram it
+    // answers; taking the last one also clears the error a send would meet.
+    char quoted[64];
+    alignas(cmsghdr) char control[256];
+    iovec data{quoted, sizeof quoted};
+    msghdr message{};
+    message.msg_iov = &data;
+    message.msg_iovlen = 1;
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
+    const ssize_t length = ::recvmsg(static_cast<int>(handle), &message, MSG_ERRQUEUE | MSG_DONTWAIT);
+    if (length < 0) {
+        return false;
     }
-    return error;
+    answer = {};
+    for (cmsghdr* header = CMSG_FIRSTHDR(&message); header != nullptr;
+         header = CMSG_NXTHDR(&message, header)) {
+        if (header->cmsg_level == IPPROTO_IP && header->cmsg_type == IP_RECVERR) {
+            sock_extended_err error{};
+            std::memcpy(&error, CMSG_DATA(header), sizeof error);
+            answer.error = static_cast<int>(error.ee_errno);
+        }
+    }
+    answer.quoted.assign(quoted, static_cast<std::size_t>(length));
+    return answer.error != 0;
 }
 
 bool UdpTransmitSocket::isRefusal(int error) { return error == ECONNREFUSED; }

@@ -26,6 +26,10 @@ inline bool connectTo(Socket socket, const sockaddr_in& address) {
     return ::connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
 }
 
+// Every ICMP answer, "soft" ones (host or network unreachable, a failed
+// ARP) too, is queued on the socket with the datagram it answers.
+inline void reportAllAnswers(Socket socket) { setIntOption(socket, IPPROTO_IP, IP_RECVERR, 1); }
+
 inline void closeSocket(Socket socket) { ::close(socket); }
 
 // 0 when sent, else the system's error code.

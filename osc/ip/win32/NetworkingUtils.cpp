@@ -2,8 +2,6 @@
 
 #include <winsock2.h>
 
-#include <atomic>
-
 namespace ofxOsc {
 
 // Winsock refuses to send to 0.0.0.0 (WSAEADDRNOTAVAIL), and connecting a
@@ -11,27 +9,29 @@ namespace ofxOsc {
 const char* const systemName = "Windows";
 const bool zeroAddressIsThisMachine = false;
 
-namespace {
-// Winsock is started while anything holds a reference: the host lookup for
-// its duration, each transmit socket for its whole life.
-std::atomic<int> references{0};
-std::atomic<bool> started{false};
-}  // namespace
-
 NetworkInitializer::NetworkInitializer() {
-    if (references.fetch_add(1) == 0) {
-        WSADATA data;
-        // A failed start is not reported: the lookup and the socket then fail on their own terms.
-        if (::WSAStartup(MAKEWORD(1, 1), &data) == 0) {
-            started = true;
-        }
-    }
+    WSADATA data;
+    // A failed start is not reported: the lookup and the socket then fail on their own terms.
+    ::WSAStartup(MAKEWORD(1, 1), &data);
 }
 
-NetworkInitializer::~NetworkInitializer() {
-    if (references.fetch_sub(1) == 1 && started.exchange(false)) {
-        ::WSACleanup();
+NetworkInitializer::~NetworkInitializer() { ::WSACleanup(); }
+
+bool isLiteralAddress(const std::string& host) {
+    // inet_addr reads inet_aton's forms, but answers INADDR_NONE both for
+    // text it cannot read and for the forms of 255.255.255.255: those are
+    // told apart by reading the text once more with one part changed.
+    if (::inet_addr(host.c_str()) != INADDR_NONE) {
+        return true;
     }
+    const std::size_t lastDot = host.rfind('.');
+    if (host.empty() || host.back() == '.' ||
+        host.find_first_not_of("0123456789abcdefABCDEFxX.") != std::string::npos) {
+        return false;
+    }
+    // "255.255.255.255" -> "255.255.255.0": readable exactly when the original was.
+    const std::string probe = host.substr(0, lastDot == std::string::npos ? 0 : lastDot + 1) + "0";
+    return lastDot != std::string::npos && ::inet_addr(probe.c_str()) != INADDR_NONE;
 }
 
 }  // namespace ofxOsc

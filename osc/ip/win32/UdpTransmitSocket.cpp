@@ -4,11 +4,14 @@
 
 namespace ofxOsc {
 
+const bool UdpTransmitSocket::answersQuoteTheirDatagram = false;
+
 bool UdpTransmitSocket::isStaleConnection(int error) {
     return error == WSAENETUNREACH || error == WSAEADDRNOTAVAIL || error == WSAEINVAL;
 }
 
-int UdpTransmitSocket::pendingError(std::intptr_t handle) {
+namespace {
+int pendingError(std::intptr_t handle) {
     const auto socket = static_cast<SOCKET>(handle);
     int error = 0;
     int length = sizeof error;
@@ -36,6 +39,13 @@ int UdpTransmitSocket::pendingError(std::intptr_t handle) {
         }
     }
     return 0;
+}
+}  // namespace
+
+bool UdpTransmitSocket::takeAnswer(Answer& answer) {
+    answer = {};
+    answer.error = pendingError(handle);
+    return answer.error != 0;
 }
 
 bool UdpTransmitSocket::isRefusal(int error) { return error == WSAECONNRESET || error == WSAECONNREFUSED; }

@@ -22,6 +22,9 @@ inline bool connectTo(Socket socket, const sockaddr_in& address) {
     return ::connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) != SOCKET_ERROR;
 }
 
+// Winsock has no error queue: an answer shows on the next receive.
+inline void reportAllAnswers(Socket /*socket*/) {}
+
 inline void closeSocket(Socket socket) { ::closesocket(socket); }
 
 // 0 when sent, else the system's error code. (An ICMP error left by an

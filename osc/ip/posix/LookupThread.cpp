@@ -1,7 +1,8 @@
-#include "../HostLookup.h"
+#include "../LookupThread.h"
 
 #include <pthread.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 
@@ -9,10 +10,12 @@
 
 namespace ofxOsc {
 
-struct HostLookup::Shared {
-    Shared(const std::string& host, void (*answered)()) : host(host), answered(answered) {}
+struct LookupThread::Shared {
+    Shared(const std::string& host, NameResolver resolve, void (*answered)())
+        : host(host), resolve(resolve), answered(answered) {}
 
     std::string host;
+    NameResolver resolve;
     void (*answered)();
     std::mutex mutex;
     std::condition_variable done;
@@ -24,11 +27,9 @@ struct HostLookup::Shared {
 };
 
 namespace {
-// The resolver's own needs, whatever the process's stack limit (a thread
-// otherwise gets the limit of the main one, which may be small).
-constexpr std::size_t lookupStackSize = std::size_t{512} * 1024;
+std::atomic<int> runningThreads{0};
 
-void release(HostLookup::Shared* shared) {
+void release(LookupThread::Shared* shared) {
     bool last = false;
     {
         const std::lock_guard<std::mutex> lock(shared->mutex);
@@ -42,9 +43,9 @@ void release(HostLookup::Shared* shared) {
 
 extern "C" {
 static void* runLookup(void* argument) {
-    auto* shared = static_cast<HostLookup::Shared*>(argument);
+    auto* shared = static_cast<LookupThread::Shared*>(argument);
     std::uint32_t address = 0;
-    const bool found = lookUpHostName(shared->host, address);
+    const bool found = shared->resolve(shared->host, address);
     {
         const std::lock_guard<std::mutex> lock(shared->mutex);
         shared->isAnswered = true;
@@ -57,24 +58,29 @@ static void* runLookup(void* argument) {
     }
     shared->done.notify_all();
     release(shared);
+    runningThreads.fetch_sub(1);
     return nullptr;
 }
 }
 
-HostLookup::HostLookup(const std::string& host, void (*answered)()) : shared(new Shared(host, answered)) {
+LookupThread::LookupThread(const std::string& host, NameResolver resolve, void (*answered)())
+    : shared(new Shared(host, resolve, answered)) {
     pthread_attr_t attributes;
     pthread_attr_init(&attributes);
-    pthread_attr_setstacksize(&attributes, lookupStackSize);
+    // (A thread otherwise gets the main one's limit, which may be small.)
+    pthread_attr_setstacksize(&attributes, lookupThreadStackSize);
     pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
     pthread_t thread;
+    runningThreads.fetch_add(1);
     if (pthread_create(&thread, &attributes, runLookup, shared) != 0) {
+        runningThreads.fetch_sub(1);
         shared->isAnswered = true;
         shared->holders = 1;
     }
     pthread_attr_destroy(&attributes);
 }
 
-HostLookup::~HostLookup() {
+LookupThread::~LookupThread() {
     {
         const std::lock_guard<std::mutex> lock(shared->mutex);
         shared->abandoned = true;
@@ -82,19 +88,21 @@ HostLookup::~HostLookup() {
     release(shared);
 }
 
-bool HostLookup::wait(std::chrono::milliseconds timeout) {
+bool LookupThread::wait(std::chrono::milliseconds timeout) {
     std::unique_lock<std::mutex> lock(shared->mutex);
     return shared->done.wait_for(lock, timeout, [this] { return shared->isAnswered; });
 }
 
-bool HostLookup::found() const {
+bool LookupThread::found() const {
     const std::lock_guard<std::mutex> lock(shared->mutex);
     return shared->isFound;
 }
 
-std::uint32_t HostLookup::address() const {
+std::uint32_t LookupThread::address() const {
     const std::lock_guard<std::mutex> lock(shared->mutex);
     return shared->address;
 }
+
+int LookupThread::running() { return runningThreads.load(); }
 
 }  // namespace ofxOsc

@@ -1,6 +1,8 @@
-#include "../HostLookup.h"
+#include "../LookupThread.h"
 
 #include <windows.h>
+
+#include <atomic>
 
 #include "../NetworkingUtils.h"
 
@@ -8,10 +10,12 @@
 // system's own thread, critical section and event.
 namespace ofxOsc {
 
-struct HostLookup::Shared {
-    Shared(const std::string& host, void (*answered)()) : host(host), answered(answered) {}
+struct LookupThread::Shared {
+    Shared(const std::string& host, NameResolver resolve, void (*answered)())
+        : host(host), resolve(resolve), answered(answered) {}
 
     std::string host;
+    NameResolver resolve;
     void (*answered)();
     CRITICAL_SECTION lock;
     HANDLE done;  // a manual-reset event, set once answered
@@ -22,7 +26,9 @@ struct HostLookup::Shared {
 };
 
 namespace {
-void release(HostLookup::Shared* shared) {
+std::atomic<int> runningThreads{0};
+
+void release(LookupThread::Shared* shared) {
     if (::InterlockedDecrement(&shared->holders) == 0) {
         ::CloseHandle(shared->done);
         ::DeleteCriticalSection(&shared->lock);
@@ -31,9 +37,9 @@ void release(HostLookup::Shared* shared) {
 }
 
 DWORD WINAPI runLookup(LPVOID argument) {
-    auto* shared = static_cast<HostLookup::Shared*>(argument);
+    auto* shared = static_cast<LookupThread::Shared*>(argument);
     std::uint32_t address = 0;
-    const bool found = lookUpHostName(shared->host, address);
+    const bool found = shared->resolve(shared->host, address);
     ::EnterCriticalSection(&shared->lock);
     shared->isFound = found;
     shared->address = address;
@@ -44,20 +50,22 @@ DWORD WINAPI runLookup(LPVOID argument) {
     }
     ::LeaveCriticalSection(&shared->lock);
     release(shared);
+    runningThreads.fetch_sub(1);
     return 0;
 }
 }  // namespace
 
-HostLookup::HostLookup(const std::string& host, void (*answered)()) : shared(new Shared(host, answered)) {
+LookupThread::LookupThread(const std::string& host, NameResolver resolve, void (*answered)())
+    : shared(new Shared(host, resolve, answered)) {
     ::InitializeCriticalSection(&shared->lock);
     shared->done = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    // The resolver's own needs, whatever the executable's default stack.
-    constexpr SIZE_T lookupStackSize = 512 * 1024;
+    runningThreads.fetch_add(1);
     const HANDLE thread = shared->done == nullptr
                               ? nullptr
-                              : ::CreateThread(nullptr, lookupStackSize, runLookup, shared,
+                              : ::CreateThread(nullptr, lookupThreadStackSize, runLookup, shared,
                                                STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
     if (thread == nullptr) {
+        runningThreads.fetch_sub(1);
         shared->holders = 1;
         if (shared->done != nullptr) {
             ::SetEvent(shared->done);
@@ -67,32 +75,34 @@ HostLookup::HostLookup(const std::string& host, void (*answered)()) : shared(new
     ::CloseHandle(thread);
 }
 
-HostLookup::~HostLookup() {
+LookupThread::~LookupThread() {
     ::EnterCriticalSection(&shared->lock);
     shared->abandoned = true;
     ::LeaveCriticalSection(&shared->lock);
     release(shared);
 }
 
-bool HostLookup::wait(std::chrono::milliseconds timeout) {
+bool LookupThread::wait(std::chrono::milliseconds timeout) {
     if (shared->done == nullptr) {
         return true;
     }
     return ::WaitForSingleObject(shared->done, static_cast<DWORD>(timeout.count())) == WAIT_OBJECT_0;
 }
 
-bool HostLookup::found() const {
+bool LookupThread::found() const {
     ::EnterCriticalSection(&shared->lock);
     const bool isFound = shared->isFound;
     ::LeaveCriticalSection(&shared->lock);
     return isFound;
 }
 
-std::uint32_t HostLookup::address() const {
+std::uint32_t LookupThread::address() const {
     ::EnterCriticalSection(&shared->lock);
     const std::uint32_t value = shared->address;
     ::LeaveCriticalSection(&shared->lock);
     return value;
 }
+
+int LookupThread::running() { return runningThreads.load(); }
 
 }  // namespace ofxOsc

@@ -1,0 +1,153 @@
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ofxOscSender.h"
+
+// A name server and a clock that the test controls, handed to a sender in
+// place of the system's: lookups answer as the test says, when it says, and
+// time moves only when the test moves it.
+class ScriptedNames {
+public:
+    using Clock = ofxOscSender::Clock;
+
+    // One at a time; its lookups are all answered (not found) when it goes,
+    // so that no thread waits past the test.
+    ScriptedNames() { state() = State{}; }
+    ~ScriptedNames() {
+        answerWaiting(std::nullopt);
+        // Their threads end on their own; waited for, a bounded time, so the
+        // next test counts only its own.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (ofxOsc::LookupThread::running() > 0 && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+    ScriptedNames(const ScriptedNames&) = delete;
+    ScriptedNames& operator=(const ScriptedNames&) = delete;
+
+    // The services of a sender that uses them: waits for lookups as long
+    // as asked here (a real wait: it only ends early).
+    ofxOscSender::Services services(
+        std::chrono::milliseconds setupWait = std::chrono::milliseconds(0),
+        std::chrono::milliseconds pressWait = std::chrono::milliseconds(0)) const {
+        ofxOscSender::Services services;
+        services.now = now;
+        services.resolve = resolve;
+        services.wake = wake;
+        services.setupWait = setupWait;
+        services.pressWait = pressWait;
+        return services;
+    }
+
+    // From now on, lookups answer at once: with the address, or not found.
+    void answerAtOnce(std::optional<std::uint32_t> address) {
+        const std::lock_guard<std::mutex> lock(state().mutex);
+        state().silent = false;
+        state().answer = address;
+    }
+    // From now on, lookups wait until answerWaiting (a silent name server).
+    void beSilent() {
+        const std::lock_guard<std::mutex> lock(state().mutex);
+        state().silent = true;
+    }
+    // The lookups waiting now get this answer (later ones are as set). Every
+    // lookup thread started by then counts as waiting: it is let in first.
+    void answerWaiting(std::optional<std::uint32_t> address) {
+        std::unique_lock<std::mutex> lock(state().mutex);
+        // (A thread that ends tells no one: looked at every millisecond.)
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (state().waiting < ofxOsc::LookupThread::running() &&
+               std::chrono::steady_clock::now() < deadline) {
+            state().entered.wait_for(lock, std::chrono::milliseconds(1));
+        }
+        state().late = address;
+        ++state().release;
+        state().released.notify_all();
+    }
+
+    void advance(std::chrono::milliseconds by) { state().time += by; }
+    static Clock::time_point now() { return state().time; }
+
+    // The names looked up so far, and how often an answer woke the main loop.
+    std::vector<std::string> namesAsked() const {
+        const std::lock_guard<std::mutex> lock(state().mutex);
+        return state().asked;
+    }
+    int wakes() const {
+        const std::lock_guard<std::mutex> lock(state().mutex);
+        return state().wakes;
+    }
+    // Waits (a bounded real time) until count answers have woken the loop.
+    bool waitForWakes(int count) const {
+        std::unique_lock<std::mutex> lock(state().mutex);
+        return state().woken.wait_for(lock, std::chrono::seconds(5),
+                                      [count] { return state().wakes >= count; });
+    }
+
+private:
+    struct State {
+        std::mutex mutex;
+        std::condition_variable released;
+        std::condition_variable woken;
+        std::condition_variable entered;
+        int waiting = 0;
+        bool silent = false;
+        std::optional<std::uint32_t> answer;
+        std::optional<std::uint32_t> late;
+        int release = 0;
+        int wakes = 0;
+        std::vector<std::string> asked;
+        Clock::time_point time{std::chrono::hours(1000)};
+        State() = default;
+        State& operator=(State&& other) noexcept {
+            waiting = other.waiting;
+            silent = other.silent;
+            answer = other.answer;
+            late = other.late;
+            release = other.release;
+            wakes = other.wakes;
+            asked = std::move(other.asked);
+            time = other.time;
+            return *this;
+        }
+    };
+    static State& state() {
+        static State shared;
+        return shared;
+    }
+
+    static bool resolve(const std::string& name, std::uint32_t& address) {
+        std::unique_lock<std::mutex> lock(state().mutex);
+        state().asked.push_back(name);
+        std::optional<std::uint32_t> answer = state().answer;
+        if (state().silent) {
+            const int waitingFor = state().release;
+            ++state().waiting;
+            state().entered.notify_all();
+            state().released.wait(lock, [waitingFor] { return state().release != waitingFor; });
+            --state().waiting;
+            answer = state().late;
+        }
+        if (answer) {
+            address = *answer;
+        }
+        return answer.has_value();
+    }
+
+    static void wake() {
+        // (Called under the lookup's own lock: this one is never held around a lookup's.)
+        {
+            const std::lock_guard<std::mutex> lock(state().mutex);
+            ++state().wakes;
+        }
+        state().woken.notify_all();
+    }
+};
