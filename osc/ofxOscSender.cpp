@@ -156,6 +156,11 @@ void ofxOscSender::takeLookupAnswer(const char* operation) {
     }
     address = answer->address;
     hostState = HostState::found;
+    if (watchedCount > 0 && socket) {
+        // Kept until its watches end: answers to the commands it sent may still come.
+        previousSocket = std::move(socket);
+        socket.reset();
+    }
     ofLogNotice(moduleName,
                 prefixed(operation, "host " + quoted(host) + " is now " + ofxOsc::toDottedString(address)));
     warnAboutAddress(operation, host, address);
@@ -177,14 +182,16 @@ void ofxOscSender::lookUpBeforePress() {
 }
 
 bool ofxOscSender::hearAnswers(const char* operation, const std::string* sending) {
-    if (!socket) {
-        return false;
-    }
     bool heard = false;
     ofxOsc::UdpTransmitSocket::Answer answer;
+    // The socket left for a new address first: its answers are older.
+    while (previousSocket && previousSocket->takeAnswer(answer)) {
+        heard = true;
+        hear(answer, previousSocket->getDestination(), operation, sending);
+    }
     while (socket && socket->takeAnswer(answer)) {
         heard = true;
-        hear(answer, operation, sending);
+        hear(answer, socket->getDestination(), operation, sending);
         if (!ofxOsc::UdpTransmitSocket::answersQuoteTheirDatagram) {
             // That error may stay on the socket (Wine keeps it): a fresh one
             // to the same address holds none, and the next press is heard anew.
@@ -195,7 +202,8 @@ bool ofxOscSender::hearAnswers(const char* operation, const std::string* sending
     return heard;
 }
 
-void ofxOscSender::hear(const ofxOsc::UdpTransmitSocket::Answer& answer, const char* operation,
+void ofxOscSender::hear(const ofxOsc::UdpTransmitSocket::Answer& answer,
+                        const ofxOsc::IpEndpoint& destination, const char* operation,
                         const std::string* sending) {
     // The command it answers: the one its quote names, the oldest watched
     // one where the quote says nothing; the oldest watched of that name
@@ -227,7 +235,6 @@ void ofxOscSender::hear(const ofxOsc::UdpTransmitSocket::Answer& answer, const c
         command = lastCommand;
     }
     if (ofxOsc::UdpTransmitSocket::isRefusal(answer.error)) {
-        const ofxOsc::IpEndpoint& destination = socket->getDestination();
         ofLogWarning(moduleName, prefixed(operation, "\"" + ofLogEscape(command) + "\" refused by " +
                                                          ofxOsc::toDottedString(destination.address) + ":" +
                                                          std::to_string(destination.port) +
@@ -306,6 +313,9 @@ ofxOscSender::Tick ofxOscSender::tick(Clock::time_point now) {
         next = std::min(next, check);
     }
     watchedCount = kept;
+    if (watchedCount == 0) {
+        previousSocket.reset();
+    }
     Tick result;
     result.windowChanged = getStatus() != before;
     result.next = next;

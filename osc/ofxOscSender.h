@@ -119,8 +119,8 @@ private:
     // Takes every answer the socket holds, each said for its own command
     // (but those to the datagram being sent, if any); true when there was one.
     bool hearAnswers(const char* operation, const std::string* sending = nullptr);
-    void hear(const ofxOsc::UdpTransmitSocket::Answer& answer, const char* operation,
-              const std::string* sending);
+    void hear(const ofxOsc::UdpTransmitSocket::Answer& answer, const ofxOsc::IpEndpoint& destination,
+              const char* operation, const std::string* sending);
     void failed(const std::string& command, Outcome outcome);
     void watch(const std::string& command);
     void encodeAndSend(char* buffer, std::size_t capacity, const ofxOscMessage& message, bool wrapInBundle);
@@ -139,6 +139,8 @@ private:
     std::optional<Clock::time_point> lastVainPressWait;
     // Held in place, not on the heap: a press touches no memory but the sender's own.
     std::optional<ofxOsc::UdpTransmitSocket> socket;
+    // The socket a new address replaced, while commands it sent are watched.
+    std::optional<ofxOsc::UdpTransmitSocket> previousSocket;
 
     // The last command, and the last that did not get through.
     std::string lastCommand;

@@ -224,8 +224,8 @@ TEST(Delivery, AHostWithoutAnAddressIsSaidBeforeAnythingElse) {
     // no literal address is ever looked up: no name server is asked for either.
     for (const char* host : {"", "300.1.1.1"}) {
         SCOPED_TRACE(host);
-        ScriptedNames names;
-        ofxOscSender sender(names.services());
+        ScriptedNames names;  // "300.1.1.1" is a name to it: not found, at once
+        ofxOscSender sender(names.services(milliseconds(5000)));
         const StreamCapture capture;
         sender.setup(host, 9);
         EXPECT_EQ(line(sender), "host not found");
@@ -372,7 +372,8 @@ TEST(Names, ShapesThatNeedANameServerGoToTheLookupThread) {
         ofxOscSender sender(names.services());
         const StreamCapture capture;
         sender.setup(c.host, 9);
-        EXPECT_EQ(names.namesAsked().size(), c.literal ? 0u : 1u);
+        // A lookup thread is started for a name (it may not have asked yet), none for a literal.
+        EXPECT_EQ(ofxOsc::LookupThread::running(), c.literal ? 0 : 1);
     }
 }
 
