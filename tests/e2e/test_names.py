@@ -8,7 +8,7 @@ import subprocess
 import time
 import unittest
 
-from harness import (BASE_HOSTS, LOADED, START, STOP, WAIT_SCALE, ProgramTestCase, configuration,
+from harness import (BASE_HOSTS, EMULATOR, LOADED, START, STOP, WAIT_SCALE, ProgramTestCase, configuration,
                      disk_absent, disk_drawn, private_file, ring_drawn, shows_exactly, silent_name_server,
                      wait_until)
 
@@ -149,6 +149,7 @@ class Names(ProgramTestCase):
         self.assertEqual(program.stdout(), refused("/STOP", FIRST))
         self.assertEqual(program.stderr(), LOADED)
 
+    @unittest.skipIf(EMULATOR, "qemu-user hands the socket's error queue over without its IP_RECVERR record")
     def test_a_recorder_that_moves_is_followed(self):
         self.hosts(FIRST)
         first = self.receiver(PORT, FIRST)
