@@ -149,7 +149,7 @@ class Names(ProgramTestCase):
         self.assertEqual(program.stdout(), refused("/STOP", FIRST))
         self.assertEqual(program.stderr(), LOADED)
 
-    @unittest.skipIf(EMULATOR, "qemu-user hands the socket's error queue over without its IP_RECVERR record")
+    @unittest.skipIf(EMULATOR, "under qemu-user this refusal is not heard; cause not yet found (see the issue)")
     def test_a_recorder_that_moves_is_followed(self):
         self.hosts(FIRST)
         first = self.receiver(PORT, FIRST)
