@@ -71,7 +71,11 @@ void warnAboutAddress(const char* operation, const std::string& host, std::uint3
 }
 }  // namespace
 
-ofxOscSender::ofxOscSender(const Services& services) : services(services) { ofAddLoopListener(this); }
+ofxOscSender::ofxOscSender(const Services& services) : services(services) {
+    // Room for every command watched at once: a press allocates nothing.
+    watched.reserve(maxWatchedCommands);
+    ofAddLoopListener(this);
+}
 
 ofxOscSender::~ofxOscSender() { ofRemoveLoopListener(this); }
 
@@ -84,7 +88,7 @@ void ofxOscSender::setup(const std::string& host, int port) {
     this->port = port;
     address = 0;
     hostState = HostState::found;
-    watchedCount = 0;
+    watched.clear();
     failedOutcome = Outcome::sent;
     if (host.empty() || ofxOsc::isLiteralAddress(host)) {
         // Answered by the system's lookup itself, which asks no name server
@@ -156,7 +160,7 @@ void ofxOscSender::takeLookupAnswer(const char* operation) {
     }
     address = answer->address;
     hostState = HostState::found;
-    if (watchedCount > 0 && socket) {
+    if (!watched.empty() && socket) {
         // Kept until its watches end: answers to the commands it sent may still come.
         previousSocket = std::move(socket);
         socket.reset();
@@ -185,18 +189,21 @@ bool ofxOscSender::hearAnswers(const char* operation, const std::string* sending
     bool heard = false;
     ofxOsc::UdpTransmitSocket::Answer answer;
     // The socket left for a new address first: its answers are older.
-    while (previousSocket && previousSocket->takeAnswer(answer)) {
-        heard = true;
-        hear(answer, previousSocket->getDestination(), operation, sending);
-    }
-    while (socket && socket->takeAnswer(answer)) {
-        heard = true;
-        hear(answer, socket->getDestination(), operation, sending);
-        if (!ofxOsc::UdpTransmitSocket::answersQuoteTheirDatagram) {
-            // That error may stay on the socket (Wine keeps it): a fresh one
-            // to the same address holds none, and the next press is heard anew.
-            reconnect();
-            break;
+    for (std::optional<ofxOsc::UdpTransmitSocket>* source : {&previousSocket, &socket}) {
+        while (*source && (*source)->takeAnswer(answer)) {
+            heard = true;
+            hear(answer, (*source)->getDestination(), operation, sending);
+            if (!ofxOsc::UdpTransmitSocket::answersQuoteTheirDatagram) {
+                // That error may stay on the socket (Wine keeps it): a fresh
+                // one to the same address holds none, and the next press is
+                // heard anew; an old one has said all it can.
+                if (source == &socket) {
+                    reconnect();
+                } else {
+                    previousSocket.reset();
+                }
+                break;
+            }
         }
     }
     return heard;
@@ -209,27 +216,18 @@ void ofxOscSender::hear(const ofxOsc::UdpTransmitSocket::Answer& answer,
     // one where the quote says nothing; the oldest watched of that name
     // leaves the watch.
     std::string command = ofxOscPacket::addressOf(answer.quoted);
-    std::size_t match = watchedCount;
-    for (std::size_t i = 0; i < watchedCount; ++i) {
-        const WatchedCommand& entry = watched[(watchedFirst + i) % maxWatchedCommands];
-        if (command.empty() || entry.command == command) {
-            match = i;
-            break;
-        }
-    }
-    if (match == watchedCount && sending != nullptr && command == *sending) {
+    const auto match = std::find_if(watched.begin(), watched.end(), [&command](const WatchedCommand& entry) {
+        return command.empty() || entry.command == command;
+    });
+    if (match == watched.end() && sending != nullptr && command == *sending) {
         ownAnswerError = answer.error;  // the datagram being sent: its failure is said with this reason
         return;
     }
-    if (match < watchedCount) {
+    if (match != watched.end()) {
         if (command.empty()) {
-            command = watched[(watchedFirst + match) % maxWatchedCommands].command;
+            command = match->command;
         }
-        for (std::size_t i = match; i + 1 < watchedCount; ++i) {
-            watched[(watchedFirst + i) % maxWatchedCommands] =
-                watched[(watchedFirst + i + 1) % maxWatchedCommands];
-        }
-        --watchedCount;
+        watched.erase(match);
     }
     if (command.empty()) {
         command = lastCommand;
@@ -256,14 +254,11 @@ void ofxOscSender::failed(const std::string& command, Outcome outcome) {
 }
 
 void ofxOscSender::watch(const std::string& command) {
-    if (watchedCount == maxWatchedCommands) {
-        watchedFirst = (watchedFirst + 1) % maxWatchedCommands;
-        --watchedCount;
+    if (watched.size() == maxWatchedCommands) {
+        watched.erase(watched.begin());
     }
-    WatchedCommand& entry = watched[(watchedFirst + watchedCount) % maxWatchedCommands];
-    entry.command = command;  // (this program's commands fit the string's own buffer)
-    entry.since.reset();
-    ++watchedCount;
+    // (This program's commands fit the string's own buffer.)
+    watched.push_back({command, std::nullopt});
     ofTickSoon(this);
 }
 
@@ -278,14 +273,13 @@ ofxOscSender::Status ofxOscSender::getStatus() const {
 
 ofxOscSender::Tick ofxOscSender::tick(Clock::time_point now) {
     const Status before = getStatus();
-    for (std::size_t i = 0; i < watchedCount; ++i) {
-        WatchedCommand& entry = watched[(watchedFirst + i) % maxWatchedCommands];
+    for (WatchedCommand& entry : watched) {
         if (!entry.since) {
             entry.since = now;
         }
     }
     // The socket's answers first: a new address would replace the socket they are on.
-    if (watchedCount > 0) {
+    if (!watched.empty()) {
         hearAnswers("update");
     }
     if (resolver) {
@@ -293,16 +287,13 @@ ofxOscSender::Tick ofxOscSender::tick(Clock::time_point now) {
     }
     // The watches that are over end; the next check is the earliest any
     // other one needs: an early one, or answerCheckInterval from now.
+    watched.erase(
+        std::remove_if(watched.begin(), watched.end(),
+                       [now](const WatchedCommand& entry) { return now - *entry.since >= answerWatch; }),
+        watched.end());
     Clock::time_point next = Clock::time_point::max();
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < watchedCount; ++i) {
-        const WatchedCommand& entry = watched[(watchedFirst + i) % maxWatchedCommands];
+    for (const WatchedCommand& entry : watched) {
         const Clock::duration age = now - *entry.since;
-        if (age >= answerWatch) {
-            continue;
-        }
-        watched[(watchedFirst + kept) % maxWatchedCommands] = entry;
-        ++kept;
         Clock::time_point check = std::min(now + answerCheckInterval, *entry.since + answerWatch);
         for (const milliseconds early : earlyChecks) {
             if (age < early) {
@@ -312,8 +303,7 @@ ofxOscSender::Tick ofxOscSender::tick(Clock::time_point now) {
         }
         next = std::min(next, check);
     }
-    watchedCount = kept;
-    if (watchedCount == 0) {
+    if (watched.empty()) {
         previousSocket.reset();
     }
     Tick result;

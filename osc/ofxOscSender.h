@@ -1,11 +1,11 @@
 #pragma once
 
-#include <array>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "ip/HostNameResolver.h"
 #include "ip/NetworkingUtils.h"
@@ -149,10 +149,8 @@ private:
     // The network's answer to the datagram being sent, when it came during the send.
     int ownAnswerError = 0;
 
-    // Commands sent and not yet answered, oldest first, in a ring.
-    std::array<WatchedCommand, maxWatchedCommands> watched;
-    std::size_t watchedFirst = 0;
-    std::size_t watchedCount = 0;
+    // Commands sent and not yet answered, oldest first.
+    std::vector<WatchedCommand> watched;
 
     // Sockets are made with SO_BROADCAST on, so a directed broadcast address
     // (host part all ones) reaches every recorder on its network.
