@@ -33,7 +33,7 @@ public:
         ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
         boundPort = ntohs(address.sin_port);
     }
-    ~LoopbackReceiver() { ::close(fd); }
+    ~LoopbackReceiver() { close(); }
     LoopbackReceiver(const LoopbackReceiver&) = delete;
     LoopbackReceiver& operator=(const LoopbackReceiver&) = delete;
 
@@ -49,6 +49,14 @@ public:
         char buffer[65536];
         const ssize_t got = ::recv(fd, buffer, sizeof buffer, 0);
         return got > 0 ? std::string(buffer, static_cast<std::size_t>(got)) : std::string();
+    }
+
+    // Stops listening: from now on the port answers "nothing listens here".
+    void close() {
+        if (fd >= 0) {
+            ::close(fd);
+            fd = -1;
+        }
     }
 
     // Throws away every datagram queued so far, without waiting.

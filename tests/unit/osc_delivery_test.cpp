@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 
 #include <chrono>
+#include <initializer_list>
 #include <string>
 
 #include "Datagrams.h"
@@ -31,8 +32,7 @@ std::string line(const ofxOscSender& sender) { return statusLine(true, sender.ge
 
 // The main loop's part: ticks the sender whenever it asked to be, moving
 // the test's clock there, until (and including) the time given.
-int tickUntil(ofxOscSender& sender, ScriptedNames& names, milliseconds horizon,
-              Clock::time_point* next = nullptr) {
+int tickUntil(ofxOscSender& sender, ScriptedNames& names, milliseconds horizon) {
     const Clock::time_point end = ScriptedNames::now() + horizon;
     Clock::time_point due = ScriptedNames::now();
     int ticks = 0;
@@ -43,21 +43,33 @@ int tickUntil(ofxOscSender& sender, ScriptedNames& names, milliseconds horizon,
         due = sender.tick(ScriptedNames::now()).next;
         ++ticks;
     }
-    if (next != nullptr) {
-        *next = due;
-    }
     return ticks;
 }
 
-// Sends the datagram through the sender's own socket, as if an earlier
-// press had: its answer is then the network's answer to that press.
-void sendThroughSenderSocket(const ofxOscSender& sender, const std::string& datagram) {
-    const int socket = static_cast<int>(sender.getSocket()->nativeHandle());
-    // (Once more when it meets the answer to the one before.)
-    if (::send(socket, datagram.data(), datagram.size(), 0) < 0) {
-        ::send(socket, datagram.data(), datagram.size(), 0);
+// A sender on the test's clock, to a recorder on 127.0.0.1 that listens
+// until the test makes it go.
+struct SenderAndRecorder {
+    ScriptedNames names;
+    LoopbackReceiver recorder;
+    const std::uint16_t port = recorder.port();
+    ofxOscSender sender{names.services()};
+
+    SenderAndRecorder() { sender.setup("127.0.0.1", port); }
+
+    // The recorder goes, and the network answers these datagrams as it
+    // would the presses that sent them: each goes out again through the
+    // sender's own socket, and its answer comes to that socket.
+    void goneAndAnswering(std::initializer_list<std::string> answered) {
+        recorder.close();
+        const int socket = static_cast<int>(sender.getSocket()->nativeHandle());
+        for (const std::string& datagram : answered) {
+            // (Once more when it meets the answer to the one before.)
+            if (::send(socket, datagram.data(), datagram.size(), 0) < 0) {
+                ::send(socket, datagram.data(), datagram.size(), 0);
+            }
+        }
     }
-}
+};
 
 std::string refusedLine(const char* operation, const char* command, std::uint16_t port) {
     return std::string("[warning] ofxOscSender: ") + operation + "(): \"" + command +
@@ -66,30 +78,24 @@ std::string refusedLine(const char* operation, const char* command, std::uint16_
 }  // namespace
 
 TEST(Delivery, ARefusalIsHeardWithoutInputSaidOnceAndTheNextThatArrivesClearsIt) {
-    ScriptedNames names;
-    std::uint16_t port = 0;
-    std::optional<LoopbackReceiver> receiver(std::in_place);
-    port = receiver->port();
-    ofxOscSender sender(names.services());
-    sender.setup("127.0.0.1", port);
+    SenderAndRecorder test;
+    ofxOscSender& sender = test.sender;
     EXPECT_EQ(line(sender), "");
     const StreamCapture capture;
     sender.sendMessage(ofxOscMessage("/START"), true);
     // Nothing for 200 ms; then the recorder goes and the press is refused
     // (its own datagram, sent again, is what the network answers).
-    tickUntil(sender, names, milliseconds(200));
+    tickUntil(sender, test.names, milliseconds(200));
     EXPECT_EQ(line(sender), "");
-    receiver.reset();
-    sendThroughSenderSocket(sender, datagrams::start());
-    Clock::time_point next;
-    tickUntil(sender, names, ofxOscSender::answerCheckInterval, &next);
+    test.goneAndAnswering({datagrams::start()});
+    tickUntil(sender, test.names, ofxOscSender::answerCheckInterval);
     EXPECT_EQ(line(sender), "/START refused");
     // Said once, however long the watch goes on.
-    tickUntil(sender, names, ofxOscSender::answerWatch);
-    EXPECT_EQ(capture.standardOutput(), refusedLine("update", "/START", port));
+    tickUntil(sender, test.names, ofxOscSender::answerWatch);
+    EXPECT_EQ(capture.standardOutput(), refusedLine("update", "/START", test.port));
     EXPECT_EQ(capture.standardError(), "");
 
-    const LoopbackReceiver back(port);
+    const LoopbackReceiver back(test.port);
     ASSERT_TRUE(back.isBound());
     sender.sendMessage(ofxOscMessage("/STOP"), true);
     EXPECT_EQ(back.receive().substr(20, 5), "/STOP");
@@ -101,44 +107,39 @@ TEST(Delivery, EachAnswerIsSaidForTheCommandItQuotes) {
     // them come after both, in either order, one tick for both.
     for (const bool stopFirst : {false, true}) {
         SCOPED_TRACE(stopFirst ? "/STOP's answer first" : "/START's answer first");
-        ScriptedNames names;
-        std::optional<LoopbackReceiver> receiver(std::in_place);
-        const std::uint16_t port = receiver->port();
-        ofxOscSender sender(names.services());
-        sender.setup("127.0.0.1", port);
+        SenderAndRecorder test;
+        ofxOscSender& sender = test.sender;
         const StreamCapture capture;
         sender.sendMessage(ofxOscMessage("/START"), true);
         sender.sendMessage(ofxOscMessage("/STOP"), true);
-        tickUntil(sender, names, milliseconds(300));
-        receiver.reset();
-        sendThroughSenderSocket(sender, stopFirst ? datagrams::stop() : datagrams::start());
-        sendThroughSenderSocket(sender, stopFirst ? datagrams::start() : datagrams::stop());
+        tickUntil(sender, test.names, milliseconds(300));
+        if (stopFirst) {
+            test.goneAndAnswering({datagrams::stop(), datagrams::start()});
+        } else {
+            test.goneAndAnswering({datagrams::start(), datagrams::stop()});
+        }
         EXPECT_TRUE(sender.tick(ScriptedNames::now()).windowChanged);
         const char* const last = stopFirst ? "/START" : "/STOP";
         const char* const first = stopFirst ? "/STOP" : "/START";
         EXPECT_EQ(capture.standardOutput(),
-                  refusedLine("update", first, port) + refusedLine("update", last, port));
+                  refusedLine("update", first, test.port) + refusedLine("update", last, test.port));
         EXPECT_EQ(line(sender), std::string(last) + " refused");
     }
 }
 
 TEST(Delivery, ALateRefusalIsSaidForItsOwnCommandNotTheLastOne) {
-    ScriptedNames names;
-    std::optional<LoopbackReceiver> receiver(std::in_place);
-    const std::uint16_t port = receiver->port();
-    ofxOscSender sender(names.services());
-    sender.setup("127.0.0.1", port);
+    SenderAndRecorder test;
+    ofxOscSender& sender = test.sender;
     const StreamCapture capture;
     sender.sendMessage(ofxOscMessage("/START"), true);
-    tickUntil(sender, names, milliseconds(100));
+    tickUntil(sender, test.names, milliseconds(100));
     sender.sendMessage(ofxOscMessage("/STOP"), true);
-    EXPECT_EQ(receiver->receive().substr(20, 6), "/START");
-    EXPECT_EQ(receiver->receive().substr(20, 5), "/STOP");
+    EXPECT_EQ(test.recorder.receive().substr(20, 6), "/START");
+    EXPECT_EQ(test.recorder.receive().substr(20, 5), "/STOP");
     // /START's answer comes only now, after /STOP has arrived.
-    receiver.reset();
-    sendThroughSenderSocket(sender, datagrams::start());
-    tickUntil(sender, names, milliseconds(300));
-    EXPECT_EQ(capture.standardOutput(), refusedLine("update", "/START", port));
+    test.goneAndAnswering({datagrams::start()});
+    tickUntil(sender, test.names, milliseconds(300));
+    EXPECT_EQ(capture.standardOutput(), refusedLine("update", "/START", test.port));
     EXPECT_EQ(line(sender), "/START refused");
 }
 
