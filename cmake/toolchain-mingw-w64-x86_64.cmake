@@ -1,9 +1,11 @@
-# Cross-building for 64-bit Windows with Debian's mingw-w64 (win32 threads).
+# Cross-building for 64-bit Windows with Debian's mingw-w64, posix thread
+# model: std::thread and std::mutex through winpthreads, linked statically,
+# so the lookup threads are the same code on every platform.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 set(triplet x86_64-w64-mingw32)
-set(CMAKE_C_COMPILER ${triplet}-gcc)
-set(CMAKE_CXX_COMPILER ${triplet}-g++)
+set(CMAKE_C_COMPILER ${triplet}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${triplet}-g++-posix)
 set(CMAKE_RC_COMPILER ${triplet}-windres)
 set(CMAKE_AR ${triplet}-ar CACHE FILEPATH "")
 set(CMAKE_RANLIB ${triplet}-ranlib CACHE FILEPATH "")

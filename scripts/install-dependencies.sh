@@ -22,7 +22,7 @@ run_packages="cmake ninja-build g++ pkg-config dpkg-dev patch file python3
 run_sources="oscpack"
 
 # Cross compiler, the source packages' tools, the icon packer (python3-pil), the packers.
-windows_packages="cmake ninja-build g++-mingw-w64-x86-64 dpkg-dev patch python3 python3-pil nsis"
+windows_packages="cmake ninja-build g++-mingw-w64-x86-64-posix dpkg-dev patch python3 python3-pil nsis"
 windows_sources="glfw3 glew tinyxml oscpack"
 
 # Debian multiarch: the arm64 compilers and libraries beside the machine's own.

@@ -1,12 +1,10 @@
-#include "../LookupThread.h"
+#include "LookupThread.h"
 
 #include <pthread.h>
 
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
-
-#include "../NetworkingUtils.h"
 
 namespace ofxOsc {
 
