@@ -20,7 +20,10 @@ public:
 
     // One at a time; its lookups are all answered (not found) when it goes,
     // so that no thread waits past the test.
-    ScriptedNames() { state() = State{}; }
+    ScriptedNames() {
+        const std::lock_guard<std::mutex> lock(state().mutex);
+        state().script = Script{};
+    }
     ~ScriptedNames() {
         answerWaiting(std::nullopt);
         // Their threads end on their own; waited for, a bounded time, so the
@@ -50,13 +53,13 @@ public:
     // From now on, lookups answer at once: with the address, or not found.
     void answerAtOnce(std::optional<std::uint32_t> address) {
         const std::lock_guard<std::mutex> lock(state().mutex);
-        state().silent = false;
-        state().answer = address;
+        state().script.silent = false;
+        state().script.answer = address;
     }
     // From now on, lookups wait until answerWaiting (a silent name server).
     void beSilent() {
         const std::lock_guard<std::mutex> lock(state().mutex);
-        state().silent = true;
+        state().script.silent = true;
     }
     // The lookups waiting now get this answer (later ones are as set). Every
     // lookup thread started by then counts as waiting: it is let in first.
@@ -64,40 +67,37 @@ public:
         std::unique_lock<std::mutex> lock(state().mutex);
         // (A thread that ends tells no one: looked at every millisecond.)
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (state().waiting < ofxOsc::LookupThread::running() &&
+        while (state().script.waiting < ofxOsc::LookupThread::running() &&
                std::chrono::steady_clock::now() < deadline) {
             state().entered.wait_for(lock, std::chrono::milliseconds(1));
         }
-        state().late = address;
-        ++state().release;
+        state().script.late = address;
+        ++state().script.release;
         state().released.notify_all();
     }
 
-    void advance(std::chrono::milliseconds by) { state().time += by; }
-    static Clock::time_point now() { return state().time; }
+    void advance(std::chrono::milliseconds by) { state().script.time += by; }
+    static Clock::time_point now() { return state().script.time; }
 
     // The names looked up so far, and how often an answer woke the main loop.
     std::vector<std::string> namesAsked() const {
         const std::lock_guard<std::mutex> lock(state().mutex);
-        return state().asked;
+        return state().script.asked;
     }
     int wakes() const {
         const std::lock_guard<std::mutex> lock(state().mutex);
-        return state().wakes;
+        return state().script.wakes;
     }
     // Waits (a bounded real time) until count answers have woken the loop.
     bool waitForWakes(int count) const {
         std::unique_lock<std::mutex> lock(state().mutex);
         return state().woken.wait_for(lock, std::chrono::seconds(5),
-                                      [count] { return state().wakes >= count; });
+                                      [count] { return state().script.wakes >= count; });
     }
 
 private:
-    struct State {
-        std::mutex mutex;
-        std::condition_variable released;
-        std::condition_variable woken;
-        std::condition_variable entered;
+    // What the test has said, and what has happened since: set anew by each ScriptedNames.
+    struct Script {
         int waiting = 0;
         bool silent = false;
         std::optional<std::uint32_t> answer;
@@ -106,18 +106,13 @@ private:
         int wakes = 0;
         std::vector<std::string> asked;
         Clock::time_point time{std::chrono::hours(1000)};
-        State() = default;
-        State& operator=(State&& other) noexcept {
-            waiting = other.waiting;
-            silent = other.silent;
-            answer = other.answer;
-            late = other.late;
-            release = other.release;
-            wakes = other.wakes;
-            asked = std::move(other.asked);
-            time = other.time;
-            return *this;
-        }
+    };
+    struct State {
+        std::mutex mutex;
+        std::condition_variable released;
+        std::condition_variable woken;
+        std::condition_variable entered;
+        Script script;
     };
     static State& state() {
         static State shared;
@@ -126,15 +121,15 @@ private:
 
     static bool resolve(const std::string& name, std::uint32_t& address) {
         std::unique_lock<std::mutex> lock(state().mutex);
-        state().asked.push_back(name);
-        std::optional<std::uint32_t> answer = state().answer;
-        if (state().silent) {
-            const int waitingFor = state().release;
-            ++state().waiting;
+        state().script.asked.push_back(name);
+        std::optional<std::uint32_t> answer = state().script.answer;
+        if (state().script.silent) {
+            const int waitingFor = state().script.release;
+            ++state().script.waiting;
             state().entered.notify_all();
-            state().released.wait(lock, [waitingFor] { return state().release != waitingFor; });
-            --state().waiting;
-            answer = state().late;
+            state().released.wait(lock, [waitingFor] { return state().script.release != waitingFor; });
+            --state().script.waiting;
+            answer = state().script.late;
         }
         if (answer) {
             address = *answer;
@@ -146,7 +141,7 @@ private:
         // (Called under the lookup's own lock: this one is never held around a lookup's.)
         {
             const std::lock_guard<std::mutex> lock(state().mutex);
-            ++state().wakes;
+            ++state().script.wakes;
         }
         state().woken.notify_all();
     }
