@@ -58,13 +58,4 @@ bool HostNameResolver::isPending() {
     });
 }
 
-bool HostNameResolver::isPending(LookupId id) {
-    for (Lookup& lookup : lookups) {
-        if (lookup.id == id) {
-            return !lookup.thread || !lookup.thread->wait(std::chrono::milliseconds(0));
-        }
-    }
-    return false;
-}
-
 }  // namespace ofxOsc

@@ -40,7 +40,6 @@ public:
 
     // True while a lookup (started or held back) has not answered.
     bool isPending();
-    bool isPending(LookupId id);
 
     // Lookups kept waiting for their answers, and lookup threads of the
     // process at most: a name server that never answers keeps each thread
