@@ -15,7 +15,7 @@ import time
 import unittest
 
 from PIL import Image, PcfFontFile
-from Xlib import X, display, protocol
+from Xlib import X, display, error, protocol
 
 EXECUTABLE = os.environ.get("TAKECALLER", "")
 CLICKER = os.environ.get("CLICKER", "")
@@ -309,9 +309,16 @@ class Program:
                 raise AssertionError("program exited with %s; stderr: %s" % (self.process.returncode,
                                                                               self.stderr()))
             window = self.find_window()
-            if window is None or window.get_attributes().map_state != X.IsViewable:
+            if window is None:
                 return None
-            geometry = window.get_geometry()
+            try:
+                if window.get_attributes().map_state != X.IsViewable:
+                    return None
+                geometry = window.get_geometry()
+            except (error.BadWindow, error.BadDrawable):
+                # Gone since it was found: a first window GLFW may make and drop (no
+                # context of the version asked for), before the one that stays.
+                return None
             return window, (geometry.width, geometry.height)
         self.window, size = wait_until(viewable, timeout, what="the window to be viewable")
         return size
