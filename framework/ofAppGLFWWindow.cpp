@@ -144,12 +144,14 @@ void ofAppGLFWWindow::waitEventsUntil(std::chrono::steady_clock::time_point dead
         glfwWaitEvents();
         return;
     }
-    const std::chrono::duration<double> left = deadline - std::chrono::steady_clock::now();
-    if (left.count() > 0) {
-        glfwWaitEventsTimeout(left.count());
-    } else {
+    // Compared before subtracting: a deadline of time_point::min() ("at
+    // once") is far enough in the past to overflow the difference.
+    const std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now();
+    if (deadline <= now) {
         glfwPollEvents();
+        return;
     }
+    glfwWaitEventsTimeout(std::chrono::duration<double>(deadline - now).count());
 }
 
 bool ofAppGLFWWindow::takeEventsSeen() {
