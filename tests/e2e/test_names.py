@@ -173,5 +173,34 @@ class Names(ProgramTestCase):
         self.assertEqual(program.stderr(), LOADED)
 
 
+    def test_a_recorder_whose_old_address_goes_silent_is_followed(self):
+        # The usual move: the old address answers nothing at all, so no refusal tells of it.
+        self.hosts(FIRST)
+        first = self.receiver(PORT, FIRST)
+        program, _started = self.start_timed()
+        program.click(1)
+        self.assertEqual(first.receive(), START)
+
+        first.close()
+        subprocess.run(["nft", "add table ip takecaller"], check=True, timeout=10)
+        self.addCleanup(subprocess.run, ["nft", "delete table ip takecaller"], check=False, timeout=10)
+        subprocess.run(["nft", "add chain ip takecaller in { type filter hook input priority 0 ; }"], check=True,
+                       timeout=10)
+        subprocess.run(["nft", "add rule ip takecaller in ip daddr %s drop" % FIRST], check=True, timeout=10)
+        moved = self.receiver(PORT, MOVED)
+        self.hosts(MOVED)
+        # This press still goes to the old address, and is lost there; the lookup made after
+        # it finds the new one.
+        program.click(1)
+        wait_until(lambda: now_at(MOVED, "update") in program.stdout(), 2, what="the name looked up again")
+        self.assertShows(program, None, False)
+        program.click(1)
+        self.assertEqual(moved.receive(), START)
+        self.assertShows(program, None, True)
+        self.assertIsNone(moved.receive(0.3), "one datagram a press")
+        self.assertEqual(program.stdout(), now_at(MOVED, "update"))
+        self.assertEqual(program.stderr(), LOADED)
+
+
 if __name__ == "__main__":
     unittest.main()
