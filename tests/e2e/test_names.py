@@ -4,11 +4,12 @@ never held against the window by a name server that does not answer.
 Each test has its own /etc/hosts and /etc/resolv.conf (bind mounts in the test's mount namespace),
 recorders on test addresses (198.18.0.0/15) added to the test's own loopback, and, where it needs
 one, a name server on 127.0.0.53 that takes every query and never answers."""
+import os
 import subprocess
 import time
 import unittest
 
-from harness import (BASE_HOSTS, EMULATOR, LOADED, START, STOP, WAIT_SCALE, ProgramTestCase, configuration,
+from harness import (BASE_HOSTS, LOADED, START, STOP, WAIT_SCALE, ProgramTestCase, configuration,
                      disk_absent, disk_drawn, private_file, ring_drawn, shows_exactly, silent_name_server,
                      wait_until)
 
@@ -32,6 +33,10 @@ def refused(command, address):
     """A refusal, heard between events after the send."""
     return ('[warning] ofxOscSender: update(): "%s" refused by %s:%d (nothing listens on that port)\n'
             % (command, address, PORT))
+
+
+def thread_count(program):
+    return len(os.listdir("/proc/%d/task" % program.process.pid))
 
 
 class Names(ProgramTestCase):
@@ -67,6 +72,19 @@ class Names(ProgramTestCase):
         program = self.start(configuration_text=configuration(NAME, PORT))
         program.wait_viewable(timeout=30)
         return program, time.monotonic() - began
+
+    def press_and_let_its_lookup_end(self, program, recorder, datagram):
+        """A press that arrives, and the wait for the lookup it starts after the send to end, so
+        that a hosts file changed after it is read by the next press's lookup, not by this one
+        (an emulated build's lookup can take long enough to read the change)."""
+        threads = thread_count(program)
+        program.click(1)
+        self.assertEqual(recorder.receive(), datagram)
+        try:
+            wait_until(lambda: thread_count(program) > threads, 1, interval=0.001)
+        except AssertionError:
+            pass  # a lookup that ended before it was seen
+        wait_until(lambda: thread_count(program) <= threads, 5, what="the lookup after the press to end")
 
     def assertShows(self, program, line, recording):
         disk = disk_drawn if recording else disk_absent
@@ -149,13 +167,11 @@ class Names(ProgramTestCase):
         self.assertEqual(program.stdout(), refused("/STOP", FIRST))
         self.assertEqual(program.stderr(), LOADED)
 
-    @unittest.skipIf(EMULATOR, "under qemu-user this refusal is not heard; cause not yet found (see the issue)")
     def test_a_recorder_that_moves_is_followed(self):
         self.hosts(FIRST)
         first = self.receiver(PORT, FIRST)
         program, _started = self.start_timed()
-        program.click(1)
-        self.assertEqual(first.receive(), START)
+        self.press_and_let_its_lookup_end(program, first, START)
 
         # It comes back at another address (a new lease); nothing listens at the old one.
         first.close()
@@ -178,8 +194,7 @@ class Names(ProgramTestCase):
         self.hosts(FIRST)
         first = self.receiver(PORT, FIRST)
         program, _started = self.start_timed()
-        program.click(1)
-        self.assertEqual(first.receive(), START)
+        self.press_and_let_its_lookup_end(program, first, START)
 
         first.close()
         subprocess.run(["nft", "add table ip takecaller"], check=True, timeout=10)
