@@ -379,16 +379,61 @@ TEST(Names, ShapesThatNeedANameServerGoToTheLookupThread) {
 }
 
 TEST(Names, AZeroAnswerIsWarnedOfAsNotFound) {
+    // Whether it comes at set-up or later, between events.
+    for (const bool late : {false, true}) {
+        SCOPED_TRACE(late ? "late" : "at set-up");
+        ScriptedNames names;
+        if (late) {
+            names.beSilent();
+        } else {
+            names.answerAtOnce(0);
+        }
+        ofxOscSender sender(names.services(milliseconds(late ? 0 : 5000)));
+        const StreamCapture capture;
+        sender.setup(name, 9);
+        if (late) {
+            names.answerWaiting(0);
+            ASSERT_TRUE(names.waitForWakes(1));
+            sender.tick(ScriptedNames::now());
+        }
+        EXPECT_EQ(line(sender), "host not found");
+        const std::string said = std::string("[warning] ofxOscSender: ") + (late ? "update" : "setup") +
+                                 "(): host \"recorder.test\" not found (its name server answers 0.0.0.0, "
+                                 "as a blocked name's does), sending to 0.0.0.0\n";
+        EXPECT_NE(capture.standardOutput().find(said), std::string::npos) << capture.standardOutput();
+    }
+}
+
+TEST(Names, ANameServerThatLosesTheNameKeepsTheAddressItHad) {
     ScriptedNames names;
-    names.answerAtOnce(0);
+    names.answerAtOnce(loopback);
+    const LoopbackReceiver receiver;
     ofxOscSender sender(names.services(milliseconds(5000)));
+    sender.setup(name, receiver.port());
+    names.answerAtOnce(std::nullopt);
     const StreamCapture capture;
-    sender.setup(name, 9);
-    EXPECT_EQ(line(sender), "host not found");
-    EXPECT_EQ(
-        capture.standardOutput(),
-        "[warning] ofxOscSender: setup(): host \"recorder.test\" not found (its name server answers 0.0.0.0, "
-        "as a blocked name's does), sending to 0.0.0.0\n");
+    sender.sendMessage(ofxOscMessage("/START"), true);
+    EXPECT_EQ(receiver.receive().substr(20, 6), "/START");
+    ASSERT_TRUE(names.waitForWakes(2));  // the press's follow-up: not found
+    tickUntil(sender, names, milliseconds(10));
+    EXPECT_EQ(line(sender), "");
+    sender.sendMessage(ofxOscMessage("/STOP"), true);
+    EXPECT_EQ(receiver.receive().substr(20, 5), "/STOP");
+    EXPECT_EQ(capture.standardOutput(), "");
+}
+
+TEST(Names, APressWaitsForItsOwnLookupNotAnOlderSilentOne) {
+    ScriptedNames names;
+    names.beSilent();
+    const LoopbackReceiver receiver;
+    ofxOscSender sender(names.services(milliseconds(0), milliseconds(5000)));
+    sender.setup(name, receiver.port());  // its lookup never answers
+    // The name is added to the hosts file: the press's own lookup answers at once.
+    names.answerAtOnce(loopback);
+    const auto start = std::chrono::steady_clock::now();
+    sender.sendMessage(ofxOscMessage("/START"), true);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, milliseconds(2500));
+    EXPECT_EQ(receiver.receive().substr(20, 6), "/START");
 }
 
 TEST(Names, TheNewestAnswerWinsOverALateOlderOne) {
