@@ -1,7 +1,8 @@
 # Install layout and the Debian package.
 #
 #   lib/takecaller/takecaller                 the program
-#   lib/takecaller/data/configuration.xml     its data folder, beside it
+#   lib/takecaller/data/configuration.xml     its data folder, beside it (kept
+#                                             when there: the user's)
 #   bin/takecaller -> ../lib/takecaller/takecaller
 #   share/applications/takecaller.desktop, share/icons/hicolor/NxN/apps/takecaller.png,
 #   share/man/man1/takecaller.1.gz, share/doc/takecaller/{copyright,changelog.gz}
@@ -16,7 +17,7 @@ set(TAKECALLER_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS ${TAKECALLER_DIRECTORY_PERMISSIONS})
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS ${TAKECALLER_DIRECTORY_PERMISSIONS})
-set(links ${CMAKE_BINARY_DIR}/install-links)
+set(links ${PROJECT_BINARY_DIR}/install-links)
 file(MAKE_DIRECTORY ${links}/bin ${links}/deb)
 # Links made here and installed as links: the program finds its data folder
 # beside the real executable, wherever the link is.
@@ -28,7 +29,7 @@ set(TAKECALLER_MAINTAINER "${default_maintainer}" CACHE STRING "Maintainer of th
 
 # Both carry the version of project(). Compressed as Debian wants them:
 # gzip -9n, no name or time inside.
-set(generated ${CMAKE_BINARY_DIR}/install-generated)
+set(generated ${PROJECT_BINARY_DIR}/install-generated)
 configure_file(desktop/debian/changelog.in ${generated}/changelog @ONLY)
 configure_file(desktop/takecaller.1.in ${generated}/takecaller.1 @ONLY)
 add_custom_command(
@@ -55,8 +56,20 @@ foreach(size ${TAKECALLER_ICON_SIZES})
           DESTINATION share/icons/hicolor/${size}x${size}/apps COMPONENT runtime)
 endforeach()
 
-# A plain install carries the file itself ...
-install(FILES data/configuration.xml DESTINATION ${TAKECALLER_LIBDIR}/data COMPONENT configuration)
+# A plain install carries the file itself, once: a later install into the
+# same prefix (after an update, say) keeps the one there, the user's ...
+set(SHIPPED_CONFIGURATION ${PROJECT_SOURCE_DIR}/data/configuration.xml)
+set(install_configuration [[
+set(folder "${CMAKE_INSTALL_PREFIX}/@TAKECALLER_LIBDIR@/data")
+set(installed "$ENV{DESTDIR}${folder}/configuration.xml")
+if(EXISTS "${installed}" OR IS_SYMLINK "${installed}")
+  message(STATUS "Keeping: ${installed} (the shipped one is @SHIPPED_CONFIGURATION@)")
+else()
+  file(INSTALL DESTINATION "${folder}" TYPE FILE FILES "@SHIPPED_CONFIGURATION@")
+endif()
+]])
+string(CONFIGURE "${install_configuration}" install_configuration @ONLY)
+install(CODE "${install_configuration}" COMPONENT configuration)
 # ... the package a link to its copy under /etc (installed by cpack only).
 install(FILES ${links}/deb/configuration.xml DESTINATION ${TAKECALLER_LIBDIR}/data
         COMPONENT deb_configuration EXCLUDE_FROM_ALL)
@@ -82,15 +95,15 @@ if(TAKECALLER_DEBIAN_ARCHITECTURE)
 endif()
 set(CPACK_DEBIAN_PACKAGE_SECTION sound)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)  # dependencies from dpkg-shlibdeps, not by hand
-set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${CMAKE_SOURCE_DIR}/desktop/debian/conffiles)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${PROJECT_SOURCE_DIR}/desktop/debian/conffiles)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_STRIP_FILES ON)
 # cpack reads this when it packs: every time in the package is the sources' date.
-set(cpack_project_config ${CMAKE_BINARY_DIR}/CPackProjectConfig.cmake)
+set(cpack_project_config ${PROJECT_BINARY_DIR}/CPackProjectConfig.cmake)
 file(WRITE ${cpack_project_config} "set(ENV{SOURCE_DATE_EPOCH} ${TAKECALLER_SOURCE_DATE_EPOCH})\n")
 set(CPACK_PROJECT_CONFIG_FILE ${cpack_project_config})
 # ... and no member of the package keeps the packer's umask.
-set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/cmake/NormalizePackageModes.cmake)
-set(CPACK_TAKECALLER_PYTHON3 ${PYTHON3})
-set(CPACK_TAKECALLER_SOURCE_DIR ${CMAKE_SOURCE_DIR})
+set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/NormalizePackageModes.cmake)
+set(CPACK_TAKECALLER_PYTHON3 ${Python3_EXECUTABLE})
+set(CPACK_TAKECALLER_SOURCE_DIR ${PROJECT_SOURCE_DIR})
 include(CPack)

@@ -8,6 +8,7 @@
 #include "ofLog.h"
 #include "ofLoopListener.h"
 #include "ofNativeWindow.h"
+#include "ofStartupNotification.h"
 
 namespace {
 const char* const moduleName = "ofAppGLFWWindow";
@@ -81,6 +82,7 @@ bool ofAppGLFWWindow::setup(const ofGLFWWindowSettings& settings) {
     }
     title = settings.title;
     ofWatchDisplayConnection(moduleName);
+    ofStartupWindowCreated(window);
     glfwMakeContextCurrent(window);
     glfwSwapInterval(settings.verticalSync ? 1 : 0);
 
@@ -119,6 +121,13 @@ void ofAppGLFWWindow::setIcon(const std::vector<IconImage>& images) {
 }
 
 void ofAppGLFWWindow::show() { glfwShowWindow(window); }
+
+void ofAppGLFWWindow::firstFrameShown() {
+    ofStartupWindowShown(window);
+    if (shownListener) {
+        shownListener();
+    }
+}
 
 void ofAppGLFWWindow::setWindowShape(int width, int height) { glfwSetWindowSize(window, width, height); }
 

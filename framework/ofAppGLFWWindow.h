@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,11 @@ public:
     void setIcon(const std::vector<IconImage>& images);
 
     void show();
+    // Called once, when the first frame has put the window on the screen
+    // (set-up has sized it by then): what other programs may be pointed at.
+    void whenShown(std::function<void()> listener) { shownListener = std::move(listener); }
+    // The frame loop's word that the first frame is on the screen.
+    void firstFrameShown();
     void setWindowShape(int width, int height);
     // Asks the window system only when the title changes.
     void setWindowTitle(const std::string& title);
@@ -87,6 +93,7 @@ private:
     std::string title;
     std::string failure;
     ofBaseApp* app = nullptr;
+    std::function<void()> shownListener;
     ofGLRenderer glRenderer;
     int buttonsHeld = 0;
     bool eventsSeen = false;

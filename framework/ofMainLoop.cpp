@@ -37,7 +37,6 @@ void ofMainLoop::frame() {
     // Shown on the first frame: set-up has sized it by now.
     if (!shown) {
         window->show();
-        shown = true;
     }
     int width = 0;
     int height = 0;
@@ -45,4 +44,8 @@ void ofMainLoop::frame() {
     window->renderer().startFrame(width, height);
     app->draw();
     window->swapBuffers();
+    if (!shown) {
+        shown = true;
+        window->firstFrameShown();
+    }
 }

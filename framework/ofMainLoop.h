@@ -20,7 +20,8 @@ public:
     void closeWindow() { window.reset(); }
 
 private:
-    // Update, draw and swap; the first also shows the window.
+    // Update, draw and swap; the first also shows the window, and tells it
+    // once the frame is on the screen.
     void frame();
 
     std::shared_ptr<ofAppGLFWWindow> window;

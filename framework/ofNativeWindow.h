@@ -6,10 +6,15 @@
 struct GLFWwindow;
 
 // What the window system calls a GLFW window, and how the program learns that
-// the window system has gone; one file per platform.
+// the window system has gone; one file per window system.
 
 // The window's own handle: an X11 window ID, or a Windows HWND.
 std::uintptr_t ofNativeWindowHandle(GLFWwindow* window);
+
+// The display this program's windows go to, as the window system names it
+// (an X display name, from DISPLAY); empty where there is only one (Windows)
+// or none.
+std::string ofNativeDisplayName();
 
 // From now on, a lost connection to the display (the session ended, the X
 // server crashed, a remote display dropped) is logged under the module given,

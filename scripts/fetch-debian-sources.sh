@@ -41,6 +41,13 @@ done
 
 set -- -o "Dir::Etc::SourceList=$apt_dir/sources.list" -o "Dir::Etc::SourceParts=$apt_dir/sources.list.d" \
     -o "Dir::State::Lists=$apt_dir/lists" -o "Dir::Cache=$apt_dir/cache" -q
+if [ "$(id -u)" = 0 ]; then
+    # The cache is in root's home, which apt's download user (_apt) cannot
+    # enter: apt would fall back to root with a warning for every file. Said
+    # here instead: the download runs as root, as it would anyway, and its
+    # files are checked against the signed index all the same.
+    set -- "$@" -o APT::Sandbox::User=root
+fi
 apt-get "$@" update
 for package in $missing; do
     work="$folder/.fetch-$package"

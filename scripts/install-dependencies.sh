@@ -19,7 +19,8 @@ cd "$(dirname "$0")/.."
 # raises a running program's window and hears of a lost display.
 run_packages="cmake ninja-build g++ pkg-config dpkg-dev patch file python3
   libglfw3-dev libglew-dev libgl-dev libx11-dev libtinyxml-dev liboscpack-dev"
-run_sources="oscpack"
+# oscpack's source package only where Debian's library does not fit (see below).
+run_sources=""
 
 # Cross compiler, the source packages' tools, the icon packer (python3-pil), the packers.
 windows_packages="cmake ninja-build g++-mingw-w64-x86-64-posix dpkg-dev patch python3 python3-pil nsis"
@@ -39,6 +40,9 @@ test_packages="libgtest-dev libbenchmark-dev
   desktop-file-utils dpkg-dev man-db lintian devscripts strace
   clang-format clang-tidy shellcheck pyflakes3 git
   wine wine64 python3-pefile unzip"
+# Real window managers, for the second start's tests (tests/e2e/test_instances.py): without
+# their recommends (the rest of KDE's and GNOME's desktops, 2 GB more), about 0.5 GB.
+test_window_managers="openbox xfwm4 kwin-x11 mutter dbus-daemon"
 
 case "${1:-}" in
     run) packages=$run_packages sources=$run_sources ;;
@@ -64,6 +68,30 @@ if [ -n "$missing" ]; then
     # shellcheck disable=SC2086
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q $missing
 fi
+if [ "${1:-}" = test ]; then
+    missing=""
+    for package in $test_window_managers; do
+        dpkg-query -W -f='${Status}\n' "$package" 2>/dev/null | grep -q "install ok installed" ||
+            missing="$missing $package"
+    done
+    if [ -n "$missing" ]; then
+        echo "Installing:$missing"
+        if [ "$(id -u)" = 0 ]; then sudo=""; else sudo="sudo"; fi
+        $sudo apt-get update -q
+        # shellcheck disable=SC2086
+        DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends $missing
+    fi
+fi
 
-# shellcheck disable=SC2086
-scripts/fetch-debian-sources.sh $sources
+# Debian's oscpack fits where its integer types have their widths (amd64);
+# elsewhere (arm64) the build takes its source package. The same check as
+# the configure step's (cmake/Dependencies.cmake), with this machine's compiler.
+if [ "${1:-}" = run ] && ! printf '%s\n' '#include <oscpack/osc/OscTypes.h>' \
+        'static_assert(sizeof(osc::int32) == 4 && sizeof(osc::int64) == 8, "oscpack integer types");' |
+        g++ -fsyntax-only -x c++ - 2>/dev/null; then
+    sources=oscpack
+fi
+if [ -n "$sources" ]; then
+    # shellcheck disable=SC2086
+    scripts/fetch-debian-sources.sh $sources
+fi

@@ -1,6 +1,8 @@
 ; The Windows installer: per user, into %LOCALAPPDATA%\Programs\takecaller,
 ; so data\configuration.xml stays editable without administrator rights.
 ; A Start-menu shortcut and an uninstaller; /S installs and uninstalls silently.
+; An edited data\configuration.xml survives an upgrade, and an uninstall
+; (which says so).
 ; A reinstall goes where the last install went. Neither the installer nor the
 ; uninstaller touches anything while takecaller.exe runs from that folder:
 ; interactively they ask for it to be closed, silently they exit with 2.
@@ -30,6 +32,60 @@ SetDateSave off
 
 !include "LogicLib.nsh"
 !include "${LAYOUT}"
+
+; $R0 = 1 when the files $R1 and $R2 hold the same bytes, else 0 (also
+; when either cannot be read). Files of different sizes differ at once, so
+; at most the shipped file's few hundred bytes are read.
+Function un.sameBytes
+    StrCpy $R0 0
+    ClearErrors
+    FileOpen $3 "$R1" r
+    ${If} ${Errors}
+        Return
+    ${EndIf}
+    FileOpen $4 "$R2" r
+    ${If} ${Errors}
+        FileClose $3
+        Return
+    ${EndIf}
+    FileSeek $3 0 END $5
+    FileSeek $4 0 END $6
+    ${If} $5 = $6
+        FileSeek $3 0 SET
+        FileSeek $4 0 SET
+        StrCpy $R0 1
+        ${Do}
+            ClearErrors
+            FileReadByte $3 $5
+            ${If} ${Errors}
+                ${Break}
+            ${EndIf}
+            FileReadByte $4 $6
+            ${If} $5 != $6
+                StrCpy $R0 0
+                ${Break}
+            ${EndIf}
+        ${Loop}
+    ${EndIf}
+    FileClose $3
+    FileClose $4
+FunctionEnd
+
+; A file of the data folder goes only when it is the one shipped (carried
+; inside the uninstaller to compare with): an edited one is the user's, and
+; stays, with its folder. $7 lists those kept, for the closing message.
+!macro UNINSTALL_DATA_FILE FILE
+    File "/oname=$PLUGINSDIR\shipped" "${FILES}\${FILE}"
+    StrCpy $R1 "$INSTDIR\${FILE}"
+    StrCpy $R2 "$PLUGINSDIR\shipped"
+    Call un.sameBytes
+    ${If} $R0 = 1
+        Delete "$INSTDIR\${FILE}"
+    ${ElseIf} ${FileExists} "$INSTDIR\${FILE}"
+        DetailPrint "Kept $INSTDIR\${FILE}: it differs from the shipped one (edited)."
+        StrCpy $7 "$7$\r$\n$INSTDIR\${FILE}"
+    ${EndIf}
+!macroend
 
 ; A running program's file cannot be opened for writing: that is how a
 ; program running from the folder shows, with no plug-in. Interactively the
@@ -112,8 +168,13 @@ SectionEnd
 
 Section "Uninstall"
     Delete "$SMPROGRAMS\${PRODUCT}.lnk"
+    InitPluginsDir
+    StrCpy $7 ""
     !insertmacro UNINSTALL_FILES
     Delete "$INSTDIR\uninstall.exe"
     RMDir "$INSTDIR"
     DeleteRegKey HKCU "${UNINSTALL_KEY}"
+    ${If} $7 != ""
+        MessageBox MB_OK|MB_ICONINFORMATION "${PRODUCT} is uninstalled. Your edited configuration was kept:$7$\r$\n$\r$\nA new install uses it; delete it to start from the shipped one." /SD IDOK
+    ${EndIf}
 SectionEnd

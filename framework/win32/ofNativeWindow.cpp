@@ -8,5 +8,8 @@ std::uintptr_t ofNativeWindowHandle(GLFWwindow* window) {
     return reinterpret_cast<std::uintptr_t>(glfwGetWin32Window(window));
 }
 
+// One desktop per session, and the session's own namespace finds the program.
+std::string ofNativeDisplayName() { return ""; }
+
 // The desktop's end closes the window, which ends the program as a close does.
 void ofWatchDisplayConnection(const char* /*moduleName*/) {}

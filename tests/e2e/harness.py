@@ -88,12 +88,28 @@ def context_switches(pid, threads=None):
     return total
 
 
-def find_window(xdisplay, pid):
+def framed_windows(xdisplay):
+    """The windows inside a reparenting window manager's frames (two levels down, as KWin nests
+    them)."""
+    inner = []
+    for frame in xdisplay.screen().root.query_tree().children:
+        try:
+            for child in frame.query_tree().children:
+                inner.append(child)
+                inner.extend(child.query_tree().children)
+        except Exception:  # the frame went away meanwhile
+            continue
+    return inner
+
+
+def find_window(xdisplay, pid, framed=False):
     """The top-level window of the process pid (by _NET_WM_PID), the viewable one where there are
-    several (Wine makes hidden helper windows beside it), or None."""
+    several (Wine makes hidden helper windows beside it), or None. framed: under a window manager
+    that puts windows in frames of its own."""
     pid_atom = xdisplay.intern_atom("_NET_WM_PID")
     found = None
-    for child in xdisplay.screen().root.query_tree().children:
+    candidates = framed_windows(xdisplay) if framed else xdisplay.screen().root.query_tree().children
+    for child in candidates:
         try:
             value = child.get_full_property(pid_atom, X.AnyPropertyType)
             if value is None or not value.value or value.value[0] != pid:
@@ -108,6 +124,8 @@ def find_window(xdisplay, pid):
 
 class Xvfb:
     """A private X server on a free display number of the test's own namespace."""
+    # Set where a window manager runs on it that puts each window in a frame of its own.
+    framed = False
 
     def __init__(self, width=1280, height=1024, extra=()):
         number, reason = self.start_server(width, height, extra)
@@ -300,7 +318,7 @@ class Program:
 
     # --- the window -------------------------------------------------------
     def find_window(self):
-        return find_window(self.xvfb.display, self.process.pid)
+        return find_window(self.xvfb.display, self.process.pid, self.xvfb.framed)
 
     def wait_viewable(self, timeout=10.0):
         """Waits for the window to be mapped; returns its geometry at that moment."""

@@ -1,17 +1,23 @@
 """Installing: the layout of `cmake --install`, and the Debian package, extracted and run."""
+import json
 import os
+import re
 import shutil
 import subprocess
 import tempfile
+import time
 import unittest
 
 from PIL import Image
 
-from harness import (ICON_SIZES, LOADED, SHIPPED_CONFIGURATION, START, Program, Receiver, Xvfb, configuration,
-                     disk_drawn)
+from harness import (ICON_SIZES, LOADED, SHIPPED_CONFIGURATION, SOURCE, START, STOP, Program, Receiver, Xvfb,
+                     configuration, disk_drawn)
+from log_texts import line_texts
 
 BUILD = os.environ.get("TAKECALLER_BUILD", "")
 VERSION = os.environ.get("TAKECALLER_VERSION", "")
+# A user's edit of the configuration.
+EDITED = configuration("192.0.2.10", 23001)
 
 
 def run(*command, **arguments):
@@ -54,9 +60,62 @@ class Install(unittest.TestCase):
         self.assertEqual(os.readlink(os.path.join(prefix, "bin", "takecaller")), "../lib/takecaller/takecaller")
         executable = os.path.join(prefix, "lib", "takecaller", "takecaller")
         self.assertTrue(os.access(executable, os.X_OK))
-        self.assertEqual(read(os.path.join(prefix, "lib", "takecaller", "data", "configuration.xml")),
-                         read(SHIPPED_CONFIGURATION))
+        installed = os.path.join(prefix, "lib", "takecaller", "data", "configuration.xml")
+        self.assertEqual(read(installed), read(SHIPPED_CONFIGURATION))
         self.assertDesktopFiles(prefix)
+        # Installed again (an update), over the user's edit: the edit stays.
+        with open(installed, "w") as file:
+            file.write(EDITED)
+        said = run("cmake", "--install", BUILD, "--prefix", prefix).stdout
+        self.assertEqual(read(installed), EDITED)
+        self.assertIn("Keeping: %s" % installed, said)
+
+    def test_a_rebuild_keeps_an_edited_configuration(self):
+        # A build tree of its own, from a copy of the sources (whose shipped file is touched).
+        sources = os.path.join(self.temporary_folder(), "takecaller")
+        shutil.copytree(SOURCE, sources, symlinks=True,
+                        ignore=lambda folder, names: [name for name in names if os.path.samefile(folder, SOURCE)
+                                                      and name.startswith(("build", ".git"))])
+        build = os.path.join(sources, "build-test")
+        run("cmake", "-S", sources, "-B", build, "-G", "Ninja", "-DTAKECALLER_TESTS=OFF", "-DTAKECALLER_BENCH=OFF")
+        beside = os.path.join(build, "data", "configuration.xml")
+
+        def build_all():
+            subprocess.run(["cmake", "--build", build], check=True, capture_output=True, timeout=600)
+        build_all()
+        self.assertEqual(read(beside), read(SHIPPED_CONFIGURATION))
+        with open(beside, "w") as file:
+            file.write(EDITED)
+        # The shipped file changes (a pull, an edit): the user's stays as it is.
+        shipped = os.path.join(sources, "data", "configuration.xml")
+        later = max(os.stat(beside).st_mtime, time.time()) + 2
+        os.utime(shipped, (later, later))
+        build_all()
+        self.assertEqual(read(beside), EDITED)
+        # Removed, the shipped one comes back.
+        os.remove(beside)
+        build_all()
+        self.assertEqual(read(beside), read(SHIPPED_CONFIGURATION))
+
+    def test_the_code_is_built_with_control_flow_protection(self):
+        # Each object file of the program's own code carries the processor's marks: indirect
+        # branch tracking and shadow stack on x86-64, branch target identification and pointer
+        # authentication on arm64. (The linked program may still lack them: see README.)
+        marks = {"X86-64": "x86 feature: IBT, SHSTK", "AArch64": "AArch64 feature: BTI, PAC"}
+        with open(os.path.join(BUILD, "compile_commands.json")) as file:
+            compiled = [os.path.join(entry["directory"], re.search(r"\s-o\s+(\S+)", entry["command"]).group(1))
+                        for entry in json.load(file)]
+        targets = ("app", "app_configuration", "framework_core", "framework_window", "osc", "takecaller")
+        objects = [path for path in compiled
+                   if os.path.relpath(path, BUILD).split(os.sep)[:2] in (["CMakeFiles", target + ".dir"]
+                                                                        for target in targets)]
+        self.assertGreater(len(objects), 10)
+        machine = re.search(r"Machine:\s+(.*)", run("readelf", "-h", objects[0]).stdout).group(1)
+        mark = next((mark for name, mark in marks.items() if name in machine), None)
+        if mark is None:
+            self.skipTest("no control-flow marks known for %s" % machine)
+        unmarked = [os.path.relpath(path, BUILD) for path in objects if mark not in run("readelf", "-n", path).stdout]
+        self.assertEqual(unmarked, [])
 
     def test_debian_package_extracted_and_run(self):
         work = self.temporary_folder()
@@ -119,6 +178,51 @@ class Install(unittest.TestCase):
         self.assertEqual(program.stderr(), LOADED)
         program.key("Escape")
         self.assertEqual(program.wait_exit(), 0)
+
+
+def rendered_manual_page(width):
+    """The built manual page as man shows it in a terminal of that many columns (plain ASCII)."""
+    page = os.path.join(BUILD, "install-generated", "takecaller.1")
+    return run("man", "-l", "-P", "cat", page, env=dict(os.environ, MANWIDTH=str(width), LC_ALL="C",
+                                                        MAN_KEEP_FORMATTING="")).stdout
+
+
+def hex_dump(data):
+    """The bytes as xxd shows them: 16 a line, in pairs, then as text."""
+    lines = []
+    for offset in range(0, len(data), 16):
+        row = data[offset:offset + 16]
+        pairs = " ".join(row[i:i + 2].hex() for i in range(0, len(row), 2))
+        text = "".join(chr(byte) if 32 <= byte < 127 else "." for byte in row)
+        lines.append("%08x: %-39s  %s" % (offset, pairs, text))
+    return "\n".join(lines) + "\n"
+
+
+class Documents(unittest.TestCase):
+    def test_readme_shows_the_datagrams_as_sent(self):
+        # The fixtures are what the program's every press is checked against.
+        with open(os.path.join(SOURCE, "README.md")) as file:
+            readme = file.read()
+        for datagram in (START, STOP):
+            self.assertEqual(len(datagram), 32)
+            self.assertIn("```\n" + hex_dump(datagram) + "```", readme.replace("\n  ", "\n"))
+
+    def test_every_line_the_program_writes_is_in_it(self):
+        texts = line_texts([os.path.join(SOURCE, folder) for folder in ("app", "framework", "osc")])
+        self.assertGreater(len(texts), 20, "the log texts are found in the sources")
+        page = " ".join(rendered_manual_page(80).split())
+        missing = ["%s (%s)" % (text, os.path.relpath(path, SOURCE)) for text, path in texts.items()
+                   if text not in page]
+        self.assertEqual(missing, [], "texts of the program's lines that its manual page lacks")
+
+    def test_names_and_paths_are_neither_hyphenated_nor_mangled(self):
+        for width in (60, 80, 100):
+            with self.subTest(width=width):
+                text = rendered_manual_page(width)
+                broken = [line for line in text.splitlines() if re.search(r"[A-Za-z]-$", line.rstrip())]
+                self.assertEqual(broken, [], "words broken at line ends")
+                self.assertNotIn('""', text, "quotes doubled")
+                self.assertIn('"configuration.xml"', text)
 
 
 if __name__ == "__main__":

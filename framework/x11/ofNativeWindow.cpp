@@ -19,13 +19,20 @@ int onDisplayLost(Display* display) {
     ofLogError(watchingModule, std::string("lost the connection to the display \"") +
                                    ofLogEscape(name != nullptr ? name : "") + "\"");
     // No exit handlers: they would talk to the display again. Nothing is sent
-    // at this exit, as at any other.
+    // at this exit, as at any other. The line above is written first.
+    ofLogFlush();
     std::_Exit(ofLostDisplayExitStatus);
 }
 }  // namespace
 
 std::uintptr_t ofNativeWindowHandle(GLFWwindow* window) {
     return static_cast<std::uintptr_t>(glfwGetX11Window(window));
+}
+
+std::string ofNativeDisplayName() {
+    // What Xlib opens, and GLFW with it.
+    const char* name = XDisplayName(nullptr);
+    return name != nullptr ? name : "";
 }
 
 void ofWatchDisplayConnection(const char* moduleName) {

@@ -1,0 +1,188 @@
+#include "../ofWindowActivation.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <chrono>
+#include <vector>
+
+#include "../ofNativeWindow.h"
+#include "ofDisplayName.h"
+#include "ofStartupMessage.h"
+#include "ofX11HelperWindow.h"
+#include "ofX11StartupId.h"
+
+// As the desktop conventions (EWMH) ask of a program that activates a window
+// for the user: a _NET_ACTIVE_WINDOW request with a real timestamp, which the
+// window manager weighs against what the user did last (focus-stealing
+// prevention). Without a window manager that takes it, the raise and the
+// focus are made directly.
+namespace {
+// A stale ID, a window gone meanwhile: X errors that must not end this start.
+bool errorSeen = false;
+int noteXError(Display* /*display*/, XErrorEvent* /*error*/) {
+    errorSeen = true;
+    return 0;
+}
+
+// The 32-bit values of a window's property (of any type), empty without it.
+std::vector<unsigned long> property(Display* display, Window window, const char* name) {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    std::vector<unsigned long> values;
+    if (XGetWindowProperty(display, window, XInternAtom(display, name, False), 0, 1024, False,
+                           AnyPropertyType, &type, &format, &count, &after, &data) == Success &&
+        data != nullptr) {
+        if (format == 32) {
+            const auto* longs = reinterpret_cast<const unsigned long*>(data);
+            values.assign(longs, longs + count);
+        }
+        XFree(data);
+    }
+    return values;
+}
+
+// A window manager that says it takes activation requests: its check window
+// names itself, and _NET_SUPPORTED lists _NET_ACTIVE_WINDOW.
+bool managerActivates(Display* display) {
+    const Window root = DefaultRootWindow(display);
+    const std::vector<unsigned long> check = property(display, root, "_NET_SUPPORTING_WM_CHECK");
+    if (check.empty() || property(display, check[0], "_NET_SUPPORTING_WM_CHECK") != check) {
+        return false;
+    }
+    const Atom activeWindow = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
+    for (const unsigned long supported : property(display, root, "_NET_SUPPORTED")) {
+        if (supported == activeWindow) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void sendToManager(Display* display, Window window, const char* type, long l0, long l1, long l2, long l3) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, type, False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = l0;
+    event.xclient.data.l[1] = l1;
+    event.xclient.data.l[2] = l2;
+    event.xclient.data.l[3] = l3;
+    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask,
+               &event);
+}
+
+bool isActive(Display* display, Window window) {
+    const std::vector<unsigned long> active =
+        property(display, DefaultRootWindow(display), "_NET_ACTIVE_WINDOW");
+    return !active.empty() && active[0] == window;
+}
+
+bool asksForAttention(Display* display, Window window) {
+    const Atom attention = XInternAtom(display, "_NET_WM_STATE_DEMANDS_ATTENTION", False);
+    for (const unsigned long state : property(display, window, "_NET_WM_STATE")) {
+        if (state == attention) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// How long the window manager has to act on the request. It acts at once when
+// it does at all, but a busy desktop (a compositor drawing in software) may
+// take a while; one that refuses mostly says so at once, by marking the
+// window as asking for attention.
+constexpr std::chrono::seconds managerPatience{3};
+
+ofActivation activateThroughManager(Display* display, Window window, Time time) {
+    const Window root = DefaultRootWindow(display);
+    XSelectInput(display, root, PropertyChangeMask);
+    XSelectInput(display, window, PropertyChangeMask);
+    const Atom activeWindow = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
+    const Atom windowState = XInternAtom(display, "_NET_WM_STATE", False);
+    // Source 1: a program's request; the manager restores, raises and
+    // focuses the window when its rules allow.
+    sendToManager(display, window, "_NET_ACTIVE_WINDOW", 1, static_cast<long>(time), 0, 0);
+    bool activated = isActive(display, window);
+    if (!activated) {
+        ofX11AwaitEvent(display, std::chrono::steady_clock::now() + managerPatience,
+                        [&](const XEvent& event) {
+                            if (event.type != PropertyNotify) {
+                                return false;
+                            }
+                            if (event.xproperty.window == root && event.xproperty.atom == activeWindow) {
+                                activated = isActive(display, window);
+                                return activated;
+                            }
+                            return event.xproperty.window == window && event.xproperty.atom == windowState &&
+                                   asksForAttention(display, window);
+                        });
+    }
+    XSelectInput(display, window, NoEventMask);
+    if (activated) {
+        return ofActivation::broughtForward;
+    }
+    // Refused (focus-stealing prevention, a compositor that lets no X11
+    // window take the front): the window asks for attention instead, where
+    // the taskbar shows it. Many managers have marked it so already.
+    if (!asksForAttention(display, window)) {
+        sendToManager(display, window, "_NET_WM_STATE", 1,
+                      static_cast<long>(XInternAtom(display, "_NET_WM_STATE_DEMANDS_ATTENTION", False)), 0,
+                      1);
+    }
+    XSync(display, False);
+    return ofActivation::asksForAttention;
+}
+
+ofActivation activateDirectly(Display* display, Window window, Time time) {
+    // Mapping restores an icon (ICCCM); the window was shown at its size
+    // before it was published, so this shows nothing half-made.
+    XMapRaised(display, window);
+    XSync(display, False);
+    XSetInputFocus(display, window, RevertToPointerRoot, time);
+    XSync(display, False);
+    Window focus = None;
+    int revert = 0;
+    XGetInputFocus(display, &focus, &revert);
+    return focus == window ? ofActivation::broughtForward : ofActivation::asksForAttention;
+}
+
+ofActivation activate(Display* display, Window window, long pid) {
+    XWindowAttributes attributes{};
+    const bool exists = XGetWindowAttributes(display, window, &attributes) != 0;
+    const std::vector<unsigned long> owner = property(display, window, "_NET_WM_PID");
+    if (!exists || errorSeen || (!owner.empty() && owner[0] != static_cast<unsigned long>(pid))) {
+        return ofActivation::gone;
+    }
+    Time time = ofStartupIdTime(ofX11StartupId());
+    if (time == CurrentTime) {
+        ofX11HelperWindow helper(display);
+        time = helper.serverTime();
+    }
+    return managerActivates(display) ? activateThroughManager(display, window, time)
+                                     : activateDirectly(display, window, time);
+}
+}  // namespace
+
+ofActivation ofActivateWindow(std::uintptr_t window, long pid, const std::string& display) {
+    const std::string here = ofNativeDisplayName();
+    if (here.empty() || !ofSameDisplay(display, here)) {
+        return ofActivation::otherDisplay;
+    }
+    Display* connection = XOpenDisplay(nullptr);
+    if (connection == nullptr) {
+        return ofActivation::otherDisplay;
+    }
+    errorSeen = false;
+    const auto previous = XSetErrorHandler(noteXError);
+    const ofActivation result = activate(connection, static_cast<Window>(window), pid);
+    XSync(connection, False);
+    XSetErrorHandler(previous);
+    XCloseDisplay(connection);
+    return result;
+}
