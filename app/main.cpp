@@ -1,3 +1,4 @@
+#include <chrono>
 #include <string>
 
 #include "consoleWindow.h"
@@ -7,33 +8,72 @@
 #include "ofAppGLFWWindow.h"
 #include "ofAppRunner.h"
 #include "ofLog.h"
+#include "ofNativeWindow.h"
+#include "ofStartupNotification.h"
+#include "ofWindowActivation.h"
 #include "standardStreams.h"
 #include "startFailure.h"
 #include "windowIcon.h"
+
+namespace {
+// How long a second start waits for a first one that is still setting up (a
+// name server that does not answer holds it a second or so).
+constexpr std::chrono::seconds firstStartPatience{5};
+
+std::string quoted(const std::string& text) { return "\"" + ofLogEscape(text) + "\""; }
+
+// What became of the running program's window, for the second start's line.
+std::string bringForward(const InstanceLock::Running& running) {
+    if (running.window == 0) {
+        return "its window is not shown yet (it is still starting); try again in a moment";
+    }
+    switch (ofActivateWindow(running.window, running.pid, running.display)) {
+        case ofActivation::broughtForward:
+            return "showing its window";
+        case ofActivation::asksForAttention:
+            return "the desktop would not bring its window to the front: the window asks for attention "
+                   "instead";
+        case ofActivation::otherDisplay: {
+            const std::string here = ofNativeDisplayName();
+            return "its window is on display " + quoted(running.display) +
+                   (here.empty() ? ", and this start has no display"
+                                 : ", not on this one (" + quoted(here) + ")");
+        }
+        case ofActivation::gone:
+            break;
+    }
+    return "its window was not found";
+}
+}  // namespace
 
 int main() {
     prepareStandardStreams();
     // Before any thread: a lookup's thread may use the socket layer at once.
     const ofxOsc::NetworkInitializer network;
     // A second remote for the same recorders would soon show a state they
-    // are not in: the first one's window is shown instead.
+    // are not in: the first one's window is brought forward instead.
     InstanceLock instance;
     const std::string configuration = configurationRealPath();
-    if (!instance.claim(configuration)) {
-        const bool shown = instance.showRunningWindow();
-        ofLogNotice(TAKECALLER_NAME,
-                    "already running with " + ofLogEscapePath(configuration) + " (pid " +
-                        std::to_string(instance.runningPid()) + "); " +
-                        (shown ? "showing its window" : "its window is not on this display"));
+    if (!instance.claim(configuration, firstStartPatience)) {
+        const InstanceLock::Running& running = instance.running();
+        ofLogNotice(TAKECALLER_NAME, "already running with " + ofLogEscapePath(configuration) + " (pid " +
+                                         std::to_string(running.pid) + "); " + bringForward(running));
+        ofEndStartupSequence();
         return 0;
     }
     // No window means nothing to control: say so (the framework has logged
-    // why) rather than run without one.
-    if (!ofSetupOpenGL(1024, 768)) {
+    // why) rather than run without one. Made at the settings' own size; the
+    // app gives it its size as it sets up, before it is shown.
+    if (!ofCreateWindow(ofGLWindowSettings())) {
+        ofEndStartupSequence();
         showStartFailure(ofGetWindowFailure());
         return 1;
     }
-    instance.publishWindow(ofGetCurrentWindow()->nativeHandle());
+    // Later starts bring the window forward once the user can see it, at its
+    // size: never the half-made window of a start still setting up.
+    ofAppGLFWWindow& window = *ofGetCurrentWindow();
+    window.whenShown(
+        [&instance, &window] { instance.publishWindow(window.nativeHandle(), ofNativeDisplayName()); });
     setWindowIcon();
     hideConsoleWindow();
     ofRunApp(new ofApp());

@@ -38,13 +38,12 @@ void ofApp::draw() {
     ofNoFill();
     ofSetColor(255, 255, 255);
     ofDrawCircle(circleX, circleY, circleRadius);
-    std::string text = "IP: " + targetHost + "\nport: " + std::to_string(targetPort) + "\n";
+    const std::string port = std::to_string(targetPort);
     // A third line only when something is wrong.
     const std::string problem = statusLine(targetPort != Configuration::notLoadedPort, sender.getStatus());
-    if (!problem.empty()) {
-        text += problem + "\n";
-    }
-    ofDrawBitmapString(text, textX, textY);
+    // In pieces, the host where it stands: a frame costs what shows of it, however long it is.
+    ofDrawBitmapString({"IP: ", targetHost, "\nport: ", port, "\n", problem, problem.empty() ? "" : "\n"},
+                       textX, textY);
     // Where the window is covered, the taskbar and the window list still
     // tell; set after the send, by the frame that follows the press.
     static const std::string idleTitle = TAKECALLER_NAME;

@@ -7,4 +7,8 @@
 //   their place, and the status lines would be written into it.
 // - a write to a pipe whose reader has gone (`takecaller 2>&1 | head -1`, a
 //   log reader that quits) fails quietly instead of ending the program.
+// - a stream that blocks (a terminal stopped with Ctrl-S, a log reader that
+//   stalls, a console in selection mode) holds neither the presses nor the
+//   window: the lines are written on a thread of their own, and what it
+//   cannot take is dropped, then counted in one line.
 void prepareStandardStreams();

@@ -1,6 +1,10 @@
 // The least a GLFW program with takecaller's window settings can do: clear
 // its window, and on each press send a precomputed 32-byte datagram to
 // 127.0.0.1 and the port given. The desktop benchmark's floor.
+//
+// The settings are the program's own (ofWindowSettings.h, plain values), so
+// the floor asks for the same window whenever they change; nothing else of
+// the program is linked in.
 #include <GLFW/glfw3.h>
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -14,8 +18,13 @@
 #include <string>
 
 #include "Datagrams.h"
+#include "ofWindowSettings.h"
 
 namespace {
+// The remote's own size (ofApp::windowSize), which comes with the app's
+// headers and all they include: not for a plain GLFW program.
+constexpr int windowSize = 200;
+
 int sendSocket = -1;
 const std::string* startDatagram = nullptr;
 
@@ -50,22 +59,30 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 2);
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 1);
-    glfwWindowHint(GLFW_ALPHA_BITS, 8);
-    glfwWindowHint(GLFW_DEPTH_BITS, 24);
-    glfwWindowHint(GLFW_STENCIL_BITS, 0);
-    glfwWindowHint(GLFW_SAMPLES, 4);
-    glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
-    GLFWwindow* window = glfwCreateWindow(1024, 768, "", nullptr, nullptr);
+    const ofGLFWWindowSettings settings;
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, settings.glVersionMajor);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, settings.glVersionMinor);
+    glfwWindowHint(GLFW_RED_BITS, settings.redBits);
+    glfwWindowHint(GLFW_GREEN_BITS, settings.greenBits);
+    glfwWindowHint(GLFW_BLUE_BITS, settings.blueBits);
+    glfwWindowHint(GLFW_ALPHA_BITS, settings.alphaBits);
+    glfwWindowHint(GLFW_DEPTH_BITS, settings.depthBits);
+    glfwWindowHint(GLFW_STENCIL_BITS, settings.stencilBits);
+    glfwWindowHint(GLFW_SAMPLES, settings.numSamples);
+    glfwWindowHint(GLFW_DOUBLEBUFFER, settings.doubleBuffering ? GLFW_TRUE : GLFW_FALSE);
+    glfwWindowHint(GLFW_DECORATED, settings.decorated ? GLFW_TRUE : GLFW_FALSE);
+    glfwWindowHint(GLFW_RESIZABLE, settings.resizable ? GLFW_TRUE : GLFW_FALSE);
+    glfwWindowHint(GLFW_VISIBLE, settings.visible ? GLFW_TRUE : GLFW_FALSE);
+    // Untitled and of no window class: no desktop or test takes it for the program.
+    GLFWwindow* window = glfwCreateWindow(settings.width, settings.height, "", nullptr, nullptr);
     if (window == nullptr) {
         return 1;
     }
     glfwMakeContextCurrent(window);
-    glfwSwapInterval(1);
+    glfwSwapInterval(settings.verticalSync ? 1 : 0);
     glfwSetMouseButtonCallback(window, onMouseButton);
     glfwSetKeyCallback(window, onKey);
-    glfwSetWindowSize(window, 200, 200);
+    glfwSetWindowSize(window, windowSize, windowSize);
 
     bool first = true;
     while (glfwWindowShouldClose(window) == GLFW_FALSE) {

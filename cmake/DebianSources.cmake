@@ -15,7 +15,7 @@ else()
   set(default_sources "$ENV{HOME}/.cache/takecaller/debian-sources")
 endif()
 set(TAKECALLER_DEBIAN_SOURCES "${default_sources}" CACHE PATH "Unpacked Debian source packages")
-set(third_party ${CMAKE_BINARY_DIR}/third-party)
+set(third_party ${PROJECT_BINARY_DIR}/third-party)
 
 # The unpacked tree of one source package, or a configure error that says how to get it.
 function(debian_source package result)
@@ -27,9 +27,11 @@ function(debian_source package result)
   set(${result} ${tree} PARENT_SCOPE)
 endfunction()
 
-# Their code is theirs: built without our warnings.
+# Their code is theirs: built without our warnings, but hardened, mapped
+# and instrumented as ours is, since it ends up in the same executables.
 function(quiet_third_party target)
   target_compile_options(${target} PRIVATE -w)
+  target_link_libraries(${target} PRIVATE takecaller::build_flags)
 endfunction()
 
 # GLFW through its own CMake build, as the static library target glfw.
@@ -68,8 +70,8 @@ endfunction()
 # they are.
 function(add_debian_oscpack)
   debian_source(oscpack tree)
-  set(patch_file ${CMAKE_SOURCE_DIR}/cmake/patches/oscpack-fixed-width-types.patch)
-  set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${patch_file})
+  set(patch_file ${PROJECT_SOURCE_DIR}/cmake/patches/oscpack-fixed-width-types.patch)
+  set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${patch_file})
   file(SHA256 ${patch_file} patch_hash)
   set(root ${third_party}/oscpack)
   set(marker ${root}/patched-with)

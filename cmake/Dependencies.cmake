@@ -1,11 +1,12 @@
-# The libraries, one interface target each (dep_glfw, dep_glew, dep_gl,
-# dep_tinyxml, dep_oscpack): on Linux Debian's packages, found with
+# The libraries, one interface target each (dep::glfw, dep::glew, dep::gl,
+# dep::tinyxml, dep::oscpack): on Linux Debian's packages, found with
 # pkg-config; for Windows static builds of Debian's source packages
 # (cmake/DebianSources.cmake). oscpack comes from its source package
 # wherever a compile check finds that Debian's integer types do not fit.
 include(cmake/DebianSources.cmake)
 foreach(name glfw glew gl tinyxml oscpack)
   add_library(dep_${name} INTERFACE)
+  add_library(dep::${name} ALIAS dep_${name})
 endforeach()
 
 if(WIN32)
@@ -15,7 +16,7 @@ if(WIN32)
   add_debian_tinyxml()
   target_link_libraries(dep_gl INTERFACE opengl32)
   target_link_libraries(dep_glfw INTERFACE glfw)
-  target_link_libraries(dep_glew INTERFACE debian_glew dep_gl)
+  target_link_libraries(dep_glew INTERFACE debian_glew dep::gl)
   target_link_libraries(dep_tinyxml INTERFACE debian_tinyxml)
 else()
   find_package(PkgConfig REQUIRED)

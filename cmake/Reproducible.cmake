@@ -10,7 +10,7 @@
 if(DEFINED ENV{SOURCE_DATE_EPOCH})
   set(TAKECALLER_SOURCE_DATE_EPOCH "$ENV{SOURCE_DATE_EPOCH}")
 else()
-  execute_process(COMMAND git -C ${CMAKE_SOURCE_DIR} log -1 --format=%ct
+  execute_process(COMMAND git -C ${PROJECT_SOURCE_DIR} log -1 --format=%ct
                   OUTPUT_VARIABLE TAKECALLER_SOURCE_DATE_EPOCH OUTPUT_STRIP_TRAILING_WHITESPACE
                   RESULT_VARIABLE git_result ERROR_QUIET)
   if(NOT git_result EQUAL 0 OR NOT TAKECALLER_SOURCE_DATE_EPOCH)
@@ -20,7 +20,7 @@ else()
 endif()
 message(STATUS "SOURCE_DATE_EPOCH: ${TAKECALLER_SOURCE_DATE_EPOCH}")
 
-set(prefix_maps -ffile-prefix-map=${CMAKE_SOURCE_DIR}=/usr/src/takecaller
-                -ffile-prefix-map=${CMAKE_BINARY_DIR}=/usr/src/takecaller/build)
-add_compile_options(${prefix_maps})
-add_link_options(${prefix_maps})
+set(prefix_maps -ffile-prefix-map=${PROJECT_SOURCE_DIR}=/usr/src/takecaller
+                -ffile-prefix-map=${PROJECT_BINARY_DIR}=/usr/src/takecaller/build)
+target_compile_options(takecaller_build_flags INTERFACE ${prefix_maps})
+target_link_options(takecaller_build_flags INTERFACE ${prefix_maps})

@@ -26,8 +26,9 @@ bool ofSetupOpenGL(int width, int height) {
 }
 
 namespace {
+const char* const moduleName = "ofAppRunner";
 std::string windowFailure;
-}
+}  // namespace
 
 const std::string& ofGetWindowFailure() { return windowFailure; }
 
@@ -41,7 +42,7 @@ bool ofCreateWindow(const ofGLWindowSettings& settings) {
     if (glew != GLEW_OK) {
         windowFailure =
             std::string("couldn't init GLEW: ") + reinterpret_cast<const char*>(glewGetErrorString(glew));
-        ofLogError("ofAppRunner", windowFailure);
+        ofLogError(moduleName, windowFailure);
         return false;
     }
     ofGetMainLoop().addWindow(std::move(window));

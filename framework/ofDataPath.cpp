@@ -4,6 +4,8 @@
 #include "ofLog.h"
 
 namespace {
+const char* const moduleName = "ofDataPath";
+
 // "data" beside the executable; without a way to find the executable (no
 // /proc in some containers and chroots), "data" in the working directory,
 // which the user is told: it is likely not the folder they edited.
@@ -14,9 +16,9 @@ std::filesystem::path defaultRoot() {
     }
     std::error_code error;
     const std::filesystem::path used = std::filesystem::absolute("data", error);
-    ofLogError("ofDataPath", "cannot find the executable's folder; using \"" +
-                                 ofLogEscape((error ? std::filesystem::path("data") : used).u8string()) +
-                                 "\" in the working directory");
+    ofLogError(moduleName, "cannot find the executable's folder; using \"" +
+                               ofLogEscape((error ? std::filesystem::path("data") : used).u8string()) +
+                               "\" in the working directory");
     return "data";
 }
 

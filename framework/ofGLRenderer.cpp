@@ -14,6 +14,8 @@ float unit(int channel) { return static_cast<float>(channel) / 255.0f; }
 }  // namespace
 
 void ofGLRenderer::startFrame(int width, int height) {
+    viewportWidth = width;
+    viewportHeight = height;
     glViewport(0, 0, width, height);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
@@ -65,8 +67,12 @@ void ofGLRenderer::drawCircle(float x, float y, float radius) {
 }
 
 void ofGLRenderer::drawBitmapString(const std::string& text, float x, float y) {
+    drawBitmapString({text}, x, y);
+}
+
+void ofGLRenderer::drawBitmapString(std::initializer_list<std::string_view> pieces, float x, float y) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    ofBitmapFont::layout(text, x, y, [](unsigned char c, int cellLeft, int cellTop) {
+    const auto drawGlyph = [](unsigned char c, int cellLeft, int cellTop) {
         const std::uint8_t* rows = ofBitmapFont::glyphRows(c);
         if (rows == nullptr) {
             return;
@@ -75,5 +81,10 @@ void ofGLRenderer::drawBitmapString(const std::string& text, float x, float y) {
         // the position is the cell's bottom edge.
         glRasterPos2i(cellLeft, cellTop + ofBitmapFont::cellHeight);
         glBitmap(ofBitmapFont::cellWidth, ofBitmapFont::cellHeight, 0, 0, 0, 0, rows);
-    });
+    };
+    // Cells wholly outside the viewport would draw nothing: the layout skips them.
+    ofBitmapFont::Layout<decltype(drawGlyph)> layout(x, y, viewportWidth, viewportHeight, drawGlyph);
+    for (const std::string_view piece : pieces) {
+        layout.add(piece);
+    }
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <initializer_list>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Fixed-function OpenGL drawing in window pixels: origin top-left, y down.
@@ -16,9 +18,13 @@ public:
     void setCircleResolution(int segments);
     void drawCircle(float x, float y, float radius);
     void drawBitmapString(const std::string& text, float x, float y);
+    // The pieces one after the other, as one text.
+    void drawBitmapString(std::initializer_list<std::string_view> pieces, float x, float y);
 
 private:
     float background[4] = {0.5f, 0.5f, 0.5f, 1.0f};
+    int viewportWidth = 0;  // the frame's, where text past it is not laid out
+    int viewportHeight = 0;
     bool fill = true;
     std::vector<float> unitCircle;  // cos, sin pairs for the current resolution
 };

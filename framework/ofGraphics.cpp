@@ -18,3 +18,7 @@ void ofDrawCircle(float x, float y, float radius) { ofGetCurrentRenderer().drawC
 void ofDrawBitmapString(const std::string& text, float x, float y) {
     ofGetCurrentRenderer().drawBitmapString(text, x, y);
 }
+
+void ofDrawBitmapString(std::initializer_list<std::string_view> pieces, float x, float y) {
+    ofGetCurrentRenderer().drawBitmapString(pieces, x, y);
+}

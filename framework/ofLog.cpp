@@ -21,6 +21,22 @@ const char* ofGetLogLevelName(ofLogLevel level) {
     return "       ";
 }
 
+std::string ofLogLine(ofLogLevel level, const std::string& module, const std::string& message) {
+    std::string line;
+    // One allocation: a message may be megabytes (a host from a file).
+    line.reserve(message.size() + module.size() + 16);
+    line += '[';
+    line += ofGetLogLevelName(level);
+    line += "] ";
+    if (!module.empty()) {
+        line += module;
+        line += ": ";
+    }
+    line += message;
+    line += '\n';
+    return line;
+}
+
 void ofLog(ofLogLevel level, const std::string& module, const std::string& message) {
     // Notice is the level in force: verbose lines are dropped.
     if (level < OF_LOG_NOTICE || level == OF_LOG_SILENT) {
@@ -30,13 +46,9 @@ void ofLog(ofLogLevel level, const std::string& module, const std::string& messa
     // A failed write (a full disk, a gone reader) leaves the stream's error
     // state set, which would drop every later line: each line tries afresh.
     out.clear();
-    out << '[' << ofGetLogLevelName(level) << "] ";
-    if (!module.empty()) {
-        out << module << ": ";
-    }
     // Flushed at once: the line may be the last thing a watcher of the
     // console sees before the program is stopped.
-    out << message << std::endl;
+    out << ofLogLine(level, module, message) << std::flush;
 }
 
 namespace {

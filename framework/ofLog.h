@@ -16,6 +16,20 @@ enum ofLogLevel {
 // error, the rest to standard output. An empty module leaves out "module: ".
 void ofLog(ofLogLevel level, const std::string& module, const std::string& message);
 
+// The whole line ofLog writes, line end included.
+std::string ofLogLine(ofLogLevel level, const std::string& module, const std::string& message);
+
+// From now on, what std::cout and std::cerr receive (the log's lines, and
+// any others) is written by a thread of its own, line by line: a standard
+// stream that blocks never holds the caller, and lines it cannot take are
+// dropped and then counted (ofLogWriter.h). The lines still waiting are
+// written at exit, within a short wait.
+void ofLogToConsoleInBackground();
+
+// Waits, a short while at most, for the lines logged so far to be written:
+// for an exit that skips the exit handlers.
+void ofLogFlush();
+
 inline void ofLogNotice(const std::string& module, const std::string& message) {
     ofLog(OF_LOG_NOTICE, module, message);
 }

@@ -1,9 +1,11 @@
 #include "ofxXmlSettings.h"
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <cctype>
 #include <climits>
-#include <fstream>
+#include <system_error>
 
 #include "ofDataPath.h"
 #include "ofLog.h"
@@ -15,28 +17,28 @@ const char* const moduleName = "ofxXmlSettings";
 // Reads the whole file, but never more than one byte past maxFileBytes,
 // whatever size the system reports. False on a read error; refusal says which
 // bound the file breaks, if any.
-bool readBounded(std::ifstream& file, std::string& text, std::string& refusal) {
+bool readBounded(ofRegularFile& file, std::string& text, std::string& refusal) {
     const std::size_t bound = ofxXmlSettings::maxFileBytes;
     const std::string tooLarge =
         "is larger than " + std::to_string(bound / ofxXmlSettings::mebibyte) + " MiB";
-    file.seekg(0, std::ios::end);
-    const std::streamoff reported = file.tellg();
-    if (reported > static_cast<std::streamoff>(bound)) {
+    if (file.size() > bound) {
         refusal = tooLarge;
         return true;
     }
-    file.seekg(0, std::ios::beg);
     // Straight into the text, a chunk at a time: a buffer of its own would
     // sit on the stack, which a small stack limit cannot spare.
     constexpr std::size_t chunk = 65536;
-    while (file && text.size() <= bound) {
+    while (text.size() <= bound) {
         const std::size_t before = text.size();
         text.resize(before + std::min(chunk, bound + 1 - before));
-        file.read(&text[before], static_cast<std::streamsize>(text.size() - before));
-        text.resize(before + static_cast<std::size_t>(file.gcount()));
-    }
-    if (file.bad()) {
-        return false;
+        const long long got = file.read(&text[before], text.size() - before);
+        text.resize(before + static_cast<std::size_t>(std::max(got, 0LL)));
+        if (got < 0) {
+            return false;
+        }
+        if (got == 0) {
+            break;
+        }
     }
     const auto count = [&text](char c) {
         return static_cast<std::size_t>(std::count(text.begin(), text.end(), c));
@@ -76,6 +78,83 @@ void prepareAsTinyXmlLoaderDoes(std::string& bytes) {
     }
 }
 
+// TinyXML's parser recurses once per level of nesting, and so does freeing
+// its tree: some 200 bytes a level, so a few hundred levels overflow a
+// 72 KiB stack. Which '<' open a level is TinyXML's own to say: a character
+// reference in text ("&#x" ... "x;") runs on over any '<' and '>' up to its
+// ';', for one, so a scan of the text beforehand could count a level closed
+// that TinyXML keeps open. Only the number of '<' bounds the depth whatever
+// the markup. So the parse runs on a thread whose stack holds that many
+// levels several times over, whatever the process's stack limit, and the
+// depth is measured there on the tree itself; a tree too deep, or left by an
+// error, is freed there too.
+constexpr std::size_t parserStackBytes = ofxXmlSettings::mebibyte;
+
+// Whether an element lies deeper than limit levels (the root's is 1). Walked
+// without recursion: only elements have children.
+bool nestsDeeperThan(const TiXmlDocument& document, std::size_t limit) {
+    const TiXmlNode* node = &document;
+    std::size_t level = 0;
+    for (;;) {
+        if (const TiXmlNode* child = node->FirstChild()) {
+            node = child;
+            ++level;
+        } else {
+            while (node != &document && node->NextSibling() == nullptr) {
+                node = node->Parent();
+                --level;
+            }
+            if (node == &document) {
+                return false;
+            }
+            node = node->NextSibling();
+        }
+        if (level > limit && node->ToElement() != nullptr) {
+            return true;
+        }
+    }
+}
+
+struct ParseJob {
+    TiXmlDocument* document;
+    const char* text;
+    bool tooDeep;
+};
+
+void parse(ParseJob& job) {
+    job.document->Parse(job.text);
+    job.tooDeep = nestsDeeperThan(*job.document, ofxXmlSettings::maxNestingDepth);
+    if (job.tooDeep || job.document->Error()) {
+        job.document->Clear();
+    }
+}
+
+extern "C" {
+static void* runParseJob(void* job) {
+    parse(*static_cast<ParseJob*>(job));
+    return nullptr;
+}
+}
+
+// 0 once parsed, or the system's error number when no thread could be started.
+int parseOnItsOwnStack(ParseJob& job) {
+    pthread_attr_t attributes;
+    int error = pthread_attr_init(&attributes);
+    if (error != 0) {
+        return error;
+    }
+    pthread_t thread;
+    error = pthread_attr_setstacksize(&attributes, parserStackBytes);
+    if (error == 0) {
+        error = pthread_create(&thread, &attributes, runParseJob, &job);
+    }
+    pthread_attr_destroy(&attributes);
+    if (error == 0) {
+        pthread_join(thread, nullptr);
+    }
+    return error;
+}
+
 }  // namespace
 
 bool ofScanDecimalInt(const char* text, int& value) {
@@ -108,7 +187,7 @@ ofxXmlSettings::ofxXmlSettings() = default;
 bool ofxXmlSettings::loadFile(const std::string& name) {
     path.clear();
     document = TiXmlDocument();
-    std::ifstream file;
+    ofRegularFile file;
     if (!ofOpenRegularFile(ofToDataPath(name), file)) {
         return false;
     }
@@ -131,7 +210,23 @@ bool ofxXmlSettings::loadFile(const std::string& name) {
         return false;
     }
     prepareAsTinyXmlLoaderDoes(bytes);
-    document.Parse(bytes.c_str());
+    ParseJob job{&document, bytes.c_str(), false};
+    if (const int error = parseOnItsOwnStack(job); error != 0) {
+        // Out of threads or memory: parsed here only when it cannot nest
+        // deeper than the bound, which any stack can take.
+        if (static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '<')) > maxNestingDepth) {
+            ofLogError(moduleName, "loadFile(): \"" + ofLogEscape(name) +
+                                       "\" not parsed: no thread to parse it on (" +
+                                       std::generic_category().message(error) + ")");
+            return false;
+        }
+        parse(job);
+    }
+    if (job.tooDeep) {
+        ofLogError(moduleName, "loadFile(): \"" + ofLogEscape(name) + "\" nests elements deeper than " +
+                                   std::to_string(maxNestingDepth) + " levels");
+        return false;
+    }
     return !document.Error();
 }
 

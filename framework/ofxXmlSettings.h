@@ -20,6 +20,12 @@ public:
     static constexpr std::size_t maxFileBytes = 64 * mebibyte;
     static constexpr std::size_t maxOpeningBrackets = 1000;
     static constexpr std::size_t maxEqualsSigns = 1000;
+    // A file whose elements nest deeper is refused too (a settings file needs
+    // two levels). TinyXML parses on a stack of its own, deep enough for as
+    // many levels as the '<' bound allows, and this bound is checked on the
+    // tree it made: the tree the cursor walks, and that is freed on the
+    // caller's stack, stays shallow.
+    static constexpr std::size_t maxNestingDepth = 32;
 
     ofxXmlSettings();
 

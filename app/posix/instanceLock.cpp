@@ -1,26 +1,153 @@
 #include "../instanceLock.h"
 
-#include <X11/Xlib.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
-#include <chrono>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <sstream>
 #include <thread>
 
-// A file in the user's runtime folder, named after the configuration's path
-// and locked (flock) by the running program: the system lets go of the lock
-// when the program ends, however it ends, so a killed one blocks nothing.
-// It holds "PID WINDOW DISPLAY" for the start that finds it locked.
+#include "ofLog.h"
+
+// A file in a folder of the user's alone, named after the configuration and
+// locked (flock) by the running program: the system lets go of the lock when
+// the program ends, however it ends, so a killed one blocks nothing, and a
+// clean exit removes the file. It holds "PID WINDOW DISPLAY" for the start
+// that finds it locked.
+struct InstanceLock::Held {
+    int folder = -1;
+    int file = -1;
+    std::string name;  // the file's, in folder
+
+    Held() = default;
+    Held(const Held&) = delete;
+    Held& operator=(const Held&) = delete;
+    ~Held();
+};
+
 namespace {
-std::string lockPath(const std::string& configuration) {
+std::string quoted(const std::string& path) { return "\"" + ofLogEscapePath(path) + "\""; }
+
+std::string systemError(const std::string& what, const std::string& path) {
+    return "cannot " + what + " " + quoted(path) + ": " + std::strerror(errno);
+}
+
+bool sameFile(const struct stat& one, const struct stat& other) {
+    return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
+}
+
+// True while name in folder is still the file open as descriptor: a start
+// that leaves removes its file while it holds the lock, so a start that
+// locked or read a file since removed was late, and looks again.
+bool stillNamed(int folder, const std::string& name, int descriptor) {
+    struct stat named {};
+    struct stat opened {};
+    return ::fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+           ::fstat(descriptor, &opened) == 0 && sameFile(named, opened);
+}
+
+// Why a folder (its status, from lstat or fstat) may not hold the lock:
+// only its user may put anything there. Empty when it may.
+std::string folderFault(const struct stat& status, const std::string& path) {
+    if (S_ISLNK(status.st_mode)) {
+        return quoted(path) + " is a link";
+    }
+    if (!S_ISDIR(status.st_mode)) {
+        return quoted(path) + " is not a folder";
+    }
+    if (status.st_uid != ::geteuid()) {
+        return quoted(path) + " is another user's";
+    }
+    if ((status.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+        return quoted(path) + " is open to other users";
+    }
+    return {};
+}
+
+// Why the entry at the lock's name may not be the lock: only a regular file
+// of the user's, with no other name (a hard link's other name would be
+// written through). Empty when it may.
+std::string fileFault(const struct stat& status, const std::string& path) {
+    if (S_ISLNK(status.st_mode)) {
+        return quoted(path) + " is a link";
+    }
+    if (!S_ISREG(status.st_mode)) {
+        return quoted(path) + " is not a regular file";
+    }
+    if (status.st_uid != ::geteuid()) {
+        return quoted(path) + " is another user's";
+    }
+    if (status.st_nlink > 1) {
+        return quoted(path) + " has other names (hard links)";
+    }
+    return {};
+}
+
+// The folder path opened, when it is one of the user's alone; -1 and why not
+// otherwise. lstat for the reason, then the descriptor's own status: what
+// was looked at is what was opened.
+int openOwnFolder(const std::string& path, std::string& fault) {
+    struct stat named {};
+    if (::lstat(path.c_str(), &named) != 0) {
+        fault = systemError("open", path);
+        return -1;
+    }
+    fault = folderFault(named, path);
+    if (!fault.empty()) {
+        return -1;
+    }
+    const int folder = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    struct stat opened {};
+    if (folder < 0) {
+        fault = systemError("open", path);
+        return -1;
+    }
+    if (::fstat(folder, &opened) != 0 || !sameFile(named, opened) || !folderFault(opened, path).empty()) {
+        ::close(folder);
+        fault = quoted(path) + " changed while it was opened";
+        return -1;
+    }
+    return folder;
+}
+
+// The user's runtime folder, when it is one of the user's alone that takes
+// files: unset, missing, read-only, another user's or a link, it is not.
+int openRuntimeFolder(std::string& path) {
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    const std::string folder = runtime != nullptr && runtime[0] == '/' ? runtime : "/tmp";
-    // The user's ID in the name too: /tmp is everybody's.
-    return folder + "/takecaller-" + std::to_string(::geteuid()) + "-" + instanceKey(configuration) + ".lock";
+    if (runtime == nullptr || runtime[0] != '/') {
+        return -1;
+    }
+    path = runtime;
+    std::string fault;
+    const int folder = openOwnFolder(path, fault);
+    if (folder < 0) {
+        return -1;
+    }
+    struct stat status {};
+    struct statvfs system {};
+    if (::fstat(folder, &status) != 0 || (status.st_mode & (S_IWUSR | S_IXUSR)) != (S_IWUSR | S_IXUSR) ||
+        ::fstatvfs(folder, &system) != 0 || (system.f_flag & ST_RDONLY) != 0) {
+        ::close(folder);
+        return -1;
+    }
+    return folder;
+}
+
+// Without a runtime folder: a folder of the user's own in /tmp, made here
+// for the user alone. A name anybody can take: when somebody else has, the
+// start goes on unclaimed (fault says why).
+int openTemporaryFolder(std::string& path, std::string& fault) {
+    path = "/tmp/" TAKECALLER_NAME "-" + std::to_string(::geteuid());
+    if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) {
+        fault = systemError("make", path);
+        return -1;
+    }
+    return openOwnFolder(path, fault);
 }
 
 void writeContents(int descriptor, const std::string& contents) {
@@ -31,87 +158,127 @@ void writeContents(int descriptor, const std::string& contents) {
     }
 }
 
-std::string readContents(int descriptor) {
+InstanceLock::Running readContents(int descriptor) {
     char buffer[256];
     const ssize_t got = ::pread(descriptor, buffer, sizeof buffer - 1, 0);
-    return got > 0 ? std::string(buffer, static_cast<std::size_t>(got)) : std::string();
+    std::istringstream contents(got > 0 ? std::string(buffer, static_cast<std::size_t>(got)) : std::string());
+    InstanceLock::Running running;
+    unsigned long window = 0;
+    contents >> running.pid >> window >> running.display;
+    running.window = window;
+    if (running.display == "-") {
+        running.display.clear();
+    }
+    return running;
 }
 
-// Stale or foreign window IDs give X errors; none of them may end this start.
-int ignoreXError(Display* /*display*/, XErrorEvent* /*error*/) { return 0; }
+// How many times a start looks again for a lock file that was removed or
+// replaced under it (each time a start that held it left).
+constexpr int lockAttempts = 16;
 }  // namespace
 
-InstanceLock::~InstanceLock() {
-    if (handle >= 0) {
-        ::close(static_cast<int>(handle));
-    }
-}
-
-bool InstanceLock::claim(const std::string& path) {
-    const int descriptor =
-        ::open(lockPath(path).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
-    if (descriptor < 0) {
-        return true;
-    }
+std::optional<FileIdentity> identifyFile(const std::string& path) {
     struct stat status {};
-    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) || status.st_uid != ::geteuid()) {
-        ::close(descriptor);
-        return true;  // not ours to trust
+    if (::stat(path.c_str(), &status) != 0) {
+        return std::nullopt;
     }
-    if (::flock(descriptor, LOCK_EX | LOCK_NB) == 0) {
-        handle = descriptor;
-        writeContents(descriptor, std::to_string(::getpid()) + " 0 -\n");
-        return true;
-    }
-    // Held: the first start may still be making its window; a moment for it.
-    for (int attempt = 0; attempt < 20; ++attempt) {
-        std::istringstream contents(readContents(descriptor));
-        unsigned long window = 0;
-        contents >> running >> window >> runningDisplay;
-        runningWindow = window;
-        if (runningWindow != 0) {
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    ::close(descriptor);
-    return false;
+    return FileIdentity{static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)};
 }
 
-void InstanceLock::publishWindow(std::uintptr_t window) {
-    if (handle < 0) {
+std::string instanceLockName(const std::string& path) {
+    return TAKECALLER_NAME "-" + instanceKey(identifyFile(path), path) + ".lock";
+}
+
+InstanceLock::Held::~Held() {
+    if (file >= 0) {
+        // Removed while still locked: a start that locks it after this one
+        // finds it gone and makes a new one.
+        if (stillNamed(folder, name, file)) {
+            ::unlinkat(folder, name.c_str(), 0);
+        }
+        ::close(file);
+    }
+    if (folder >= 0) {
+        ::close(folder);
+    }
+}
+
+InstanceLock::InstanceLock() = default;
+InstanceLock::~InstanceLock() = default;
+
+bool InstanceLock::claim(const std::string& path, std::chrono::milliseconds patience) {
+    auto claim = std::make_unique<Held>();
+    std::string folderPath;
+    std::string fault;
+    claim->folder = openRuntimeFolder(folderPath);
+    if (claim->folder < 0) {
+        claim->folder = openTemporaryFolder(folderPath, fault);
+    }
+    if (claim->folder < 0) {
+        warnUnclaimed(path, fault);
+        return true;
+    }
+    claim->name = instanceLockName(path);
+    const char* name = claim->name.c_str();
+    const std::string lockPath = folderPath + "/" + claim->name;  // for what is said
+    const auto deadline = std::chrono::steady_clock::now() + patience;
+    for (int attempt = 0; attempt < lockAttempts; ++attempt) {
+        // What stands at the name is checked before it is opened (no FIFO,
+        // device or link is ever opened), and what was opened after.
+        struct stat status {};
+        if (::fstatat(claim->folder, name, &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+            !(fault = fileFault(status, lockPath)).empty()) {
+            warnUnclaimed(path, fault);
+            return true;
+        }
+        const int descriptor = ::openat(
+            claim->folder, name, O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0600);
+        if (descriptor < 0) {
+            warnUnclaimed(path, systemError("open", lockPath));
+            return true;
+        }
+        if (::fstat(descriptor, &status) != 0) {
+            fault = systemError("open", lockPath);
+        } else if (status.st_nlink != 0) {  // 0: removed meanwhile, looked at again below
+            fault = fileFault(status, lockPath);
+        }
+        if (!fault.empty()) {
+            ::close(descriptor);
+            warnUnclaimed(path, fault);
+            return true;
+        }
+        for (;;) {
+            // Tried each time: a first start that dies while setting up
+            // leaves the file to this one.
+            const bool locked = ::flock(descriptor, LOCK_EX | LOCK_NB) == 0;
+            if (!stillNamed(claim->folder, claim->name, descriptor)) {
+                break;  // a start that left removed it: look again
+            }
+            if (locked) {
+                claim->file = descriptor;
+                held = std::move(claim);
+                writeContents(descriptor, std::to_string(::getpid()) + " 0 -\n");
+                return true;
+            }
+            // Held: the first start may still be setting up; its window
+            // comes once it is shown.
+            holder = readContents(descriptor);
+            if (holder.window != 0 || std::chrono::steady_clock::now() >= deadline) {
+                ::close(descriptor);
+                return false;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        ::close(descriptor);
+    }
+    warnUnclaimed(path, quoted(lockPath) + " was replaced " + std::to_string(lockAttempts) + " times");
+    return true;
+}
+
+void InstanceLock::publishWindow(std::uintptr_t window, const std::string& display) {
+    if (!held) {
         return;
     }
-    const char* display = std::getenv("DISPLAY");
-    writeContents(static_cast<int>(handle), std::to_string(::getpid()) + " " + std::to_string(window) + " " +
-                                                (display != nullptr && display[0] != '\0' ? display : "-") +
-                                                "\n");
-}
-
-bool InstanceLock::showRunningWindow() {
-    const char* display = std::getenv("DISPLAY");
-    if (runningWindow == 0 || display == nullptr || runningDisplay != display) {
-        return false;
-    }
-    Display* connection = XOpenDisplay(nullptr);
-    if (connection == nullptr) {
-        return false;
-    }
-    XSetErrorHandler(ignoreXError);
-    const auto window = static_cast<Window>(runningWindow);
-    // A window manager activates it (restored, raised, focused) on this
-    // request; without one, the raise below does it.
-    XEvent activate{};
-    activate.xclient.type = ClientMessage;
-    activate.xclient.window = window;
-    activate.xclient.message_type = XInternAtom(connection, "_NET_ACTIVE_WINDOW", False);
-    activate.xclient.format = 32;
-    activate.xclient.data.l[0] = 1;  // from an application
-    activate.xclient.data.l[1] = CurrentTime;
-    XSendEvent(connection, DefaultRootWindow(connection), False,
-               SubstructureRedirectMask | SubstructureNotifyMask, &activate);
-    XMapRaised(connection, window);
-    XSync(connection, False);
-    XCloseDisplay(connection);
-    return true;
+    writeContents(held->file, std::to_string(::getpid()) + " " + std::to_string(window) + " " +
+                                  (display.empty() ? "-" : display) + "\n");
 }

@@ -4,6 +4,8 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include "ofLog.h"
+
 void prepareStandardStreams() {
     // A log line is never worth the program: without this, SIGPIPE ends it.
     ::signal(SIGPIPE, SIG_IGN);
@@ -16,4 +18,6 @@ void prepareStandardStreams() {
             }
         }
     }
+    // Once the descriptors are all there: the first status line goes this way too.
+    ofLogToConsoleInBackground();
 }

@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include "ofLog.h"
+
 namespace {
 bool isOpen(DWORD which) {
     const HANDLE handle = ::GetStdHandle(which);
@@ -22,4 +24,6 @@ void prepareStandardStreams() {
     if (!isOpen(STD_ERROR_HANDLE)) {
         std::freopen("NUL", "w", stderr);
     }
+    // Once the streams are all there: the first status line goes this way too.
+    ofLogToConsoleInBackground();
 }

@@ -186,7 +186,7 @@ class HostileStart(ProgramTestCase):
 
     def test_a_small_stack_loads_the_configuration(self):
         recorder = self.receiver()
-        program = self.start(configuration_text=configuration("127.0.0.1", recorder.port),
+        program = self.start(configuration_text=deepest_nesting("127.0.0.1", recorder.port),
                              prefix=("sh", "-c", 'ulimit -s 72 && exec "$0" "$@"'),
                              environment=dict(os.environ, DISPLAY=self.xvfb.name, GALLIUM_DRIVER="softpipe"))
         program.wait_viewable()
@@ -223,6 +223,16 @@ class HostileStart(ProgramTestCase):
                 self.assertEqual(program.wait_exit(), 0)
 
 
+DEEPEST = 32  # levels of elements, the root's among them, that a configuration may have
+
+
+def deepest_nesting(host, port, levels=DEEPEST, closed=True):
+    """A configuration with elements nested levels deep (closed, or left open)."""
+    inner = levels - 1
+    return ('<takecaller><ip value="%s"/><port value="%s"/>' % (host, port) + "<a>" * inner +
+            ("</a>" * inner + "</takecaller>" if closed else ""))
+
+
 def hostile_cases():
     """(name, what to put in data/, expected stdout, stderr, text drawn, stack limit in KiB or None)."""
     rng = random.Random(20261221)
@@ -234,10 +244,27 @@ def hostile_cases():
     def refused(reason):
         return '[ error ] ofxXmlSettings: loadFile(): "configuration.xml" %s\n' % reason
     brackets = refused("has more than 1000 '<' characters")
-    # Built to crash or stall the parser, under a small stack: deep recursion in the parser would
-    # crash at once, so these must be refused before it.
-    small_stack = 1024
+    too_deep = refused("nests elements deeper than %d levels" % DEEPEST)
+    # Built to crash or stall the parser, under the small stack README names: deep recursion in
+    # the parser would crash at once, so these must be refused before it, or parsed where the
+    # stack is not the limit.
+    small_stack = 72
     return [
+        ("the deepest nesting allowed", deepest_nesting("127.0.0.1", 9), "", LOADED, "IP: 127.0.0.1\nport: 9\n",
+         small_stack),
+        ("the deepest nesting allowed, unclosed", deepest_nesting("127.0.0.1", 9, closed=False),
+         NOT_LOADED + unresolved, "", not_loaded[2], small_stack),
+        ("one level deeper", deepest_nesting("127.0.0.1", 9, DEEPEST + 1), NOT_LOADED + unresolved, too_deep,
+         not_loaded[2], small_stack),
+        ("one level deeper, unclosed", deepest_nesting("127.0.0.1", 9, DEEPEST + 1, closed=False),
+         NOT_LOADED + unresolved, too_deep, not_loaded[2], small_stack),
+        # As deep as 1000 '<' go.
+        ("998 levels, unclosed", deepest_nesting("127.0.0.1", 9, 998, closed=False), NOT_LOADED + unresolved,
+         too_deep, not_loaded[2], small_stack),
+        # To the parser "&#x</a>x;" is a character reference: each "<a>" opens a level, no "</a>" closes one.
+        ("levels behind character references",
+         '<takecaller><ip value="127.0.0.1"/><port value="9"/>' + "<a>&#x</a>x;" * 498 + "</takecaller>",
+         NOT_LOADED + unresolved, too_deep, not_loaded[2], small_stack),
         ("deep nesting", "<takecaller>" + "<a>" * 50000 + "</a>" * 50000 + "</takecaller>",
          NOT_LOADED + unresolved, brackets, not_loaded[2], None),
         ("levels behind comment-like text", "<takecaller>" + "<a><!--></a>-->" * 9990,
@@ -258,10 +285,13 @@ def hostile_cases():
         ("a directory named configuration.xml", "directory", not_loaded[0] + unresolved, not_loaded[1],
          not_loaded[2], None),
         ("a dangling symbolic link", "dangling", not_loaded[0] + unresolved, not_loaded[1], not_loaded[2], None),
+        # No writer ever comes: opening it to read would wait for one.
+        ("a FIFO named configuration.xml", "fifo", not_loaded[0] + unresolved, not_loaded[1], not_loaded[2], None),
         ("a UTF-16 file", '<takecaller><ip value="127.0.0.1"/><port value="9"/></takecaller>'.encode("utf-16"),
          not_loaded[0] + unresolved, refused("is UTF-16; save it as UTF-8"), not_loaded[2], None),
         ("an ip value of 10,000 characters", configuration(long_host, 9),
-         '[warning] ofxOscSender: setup(): host "%s" not found, sending to 0.0.0.0\n' % long_host, LOADED,
+         '[warning] ofxOscSender: setup(): host "%s" not found (it is longer than the 253 characters a host name '
+         'can have), sending to 0.0.0.0\n' % long_host, LOADED,
          "IP: %s\nport: 9\nhost not found\n" % long_host, None),
         ("control characters and bytes above 127 in the host",
          ('<takecaller><ip value="%s"/><port value="9"/></takecaller>' % odd_host).encode("latin-1"),
@@ -276,7 +306,10 @@ class HostileConfigurations(ProgramTestCase):
         for name, content, stdout, stderr, text, stack in hostile_cases():
             with self.subTest(name):
                 prefix = ("sh", "-c", 'ulimit -s %d && exec "$0" "$@"' % stack) if stack else ()
-                program = self.start(prepare=lambda target, content=content: place(content, target), prefix=prefix)
+                # (llvmpipe's own threads take the process's stack limit, too small for its compiler.)
+                environment = dict(os.environ, DISPLAY=self.xvfb.name, GALLIUM_DRIVER="softpipe") if stack else None
+                program = self.start(prepare=lambda target, content=content: place(content, target), prefix=prefix,
+                                     environment=environment)
                 program.wait_viewable(timeout=5)
                 # Long hosts run past the window's edge: those cells are cut, the rest must match.
                 program.wait_picture(lambda image, text=text: ring_drawn(image) and not text_mismatches(
@@ -288,11 +321,37 @@ class HostileConfigurations(ProgramTestCase):
                 program.key("Escape")
                 self.assertEqual(program.wait_exit(), 0)
 
+    def test_a_32_m_character_host_leaves_presses_and_escape_quick(self):
+        # Sent to 0.0.0.0, this machine, as the host is not found. Every press and release draws a
+        # frame: where a frame visited every character of the host, each took over a second of CPU.
+        recorder = self.receiver()
+        program = self.start(configuration_text=configuration("h" * (32 << 20), recorder.port))
+        program.wait_viewable(timeout=30)
+        program.wait_picture(ring_drawn, timeout=30, what="the first frame")
+        before = cpu_seconds(program.process.pid)
+        for datagram in (START, STOP) * 3:
+            program.click(1)
+            self.assertEqual(recorder.receive(timeout=10), datagram)
+            program.wait_picture(disk_drawn if datagram == START else disk_absent, timeout=10)
+        spent = cpu_seconds(program.process.pid) - before
+        self.assertLess(spent, 3.0, "CPU seconds for six presses and their frames")
+        program.key("Escape")
+        self.assertEqual(program.wait_exit(timeout=5), 0)
+
+
+def cpu_seconds(pid):
+    """CPU time used so far by all the process's threads."""
+    with open("/proc/%d/stat" % pid) as file:
+        fields = file.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
 
 def place(content, target):
     """Puts the case's configuration.xml (or what stands in its place) at target."""
     if content == "directory":
         os.mkdir(target)
+    elif content == "fifo":
+        os.mkfifo(target)
     elif content == "dangling":
         os.symlink(os.path.join(os.path.dirname(target), "nowhere.xml"), target)
     elif content == "sparse":

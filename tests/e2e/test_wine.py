@@ -6,6 +6,7 @@ folder, and dies with them.
 """
 import os
 import re
+import select
 import shutil
 import subprocess
 import tempfile
@@ -29,6 +30,8 @@ PACKAGE = os.environ.get("TAKECALLER_WINDOWS_PACKAGE", "")
 # The installed program's files, relative to its folder.
 LAYOUT = os.environ.get("TAKECALLER_WINDOWS_FILES", "").split(",")
 WINE_PREFIX = os.path.join(BUILD, "wine-prefix")
+# Another program that takes a configuration's claim first (tests/tools/win32/squatter.cpp).
+SQUATTER = os.environ.get("SQUATTER", "")
 # A console program on Windows ends its lines with CR LF.
 LOADED = LOADED_LF.replace("\n", "\r\n")
 NOT_LOADED = NOT_LOADED_LF.replace("\n", "\r\n")
@@ -253,6 +256,58 @@ class OneRemote(WineProgramTestCase):
         self.assertEqual(second.stderr(), "")
         wait_until(first_on_top, WAIT, what="the first window in front")
 
+    def second_start(self, first):
+        """Starts first's executable again; returns the pid its line names (that of the remote it found)."""
+        second = Program(self.xvfb, executable=first.executable)
+        self.addCleanup(second.close)
+        self.assertEqual(second.wait_exit(timeout=WAIT), 0)
+        said = re.fullmatch(r"\[notice \] takecaller: already running with .+ \(pid (\d+)\); showing its window\r\n",
+                            second.stdout())
+        self.assertIsNotNone(said, second.stdout())
+        return int(said.group(1))
+
+    def squat(self, path, pid=None):
+        """Another program makes the claim's mapping for the configuration at path first, with its own
+        window and its own process ID or the one given; returns its own."""
+        squatter = subprocess.Popen([*EMULATOR, SQUATTER, "Z:" + path.replace("/", "\\"),
+                                     *([str(pid)] if pid else [])],
+                                    stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        self.addCleanup(squatter.stdout.close)
+        self.addCleanup(stop_process, squatter)
+        self.assertTrue(select.select([squatter.stdout], [], [], WAIT)[0], "the squatter did not start")
+        said = squatter.stdout.readline().split()
+        self.assertEqual(len(said), 2, "the squatter did not take the claim")
+        return int(said[0])
+
+    def test_a_claim_another_program_took_first_is_passed_over(self):
+        elsewhere = self.start_exe(configuration_text=configuration("127.0.0.1", 10))
+        elsewhere.wait_viewable(timeout=WAIT)
+        remote = self.second_start(elsewhere)
+        # The mapping names the squatter's own process, or a running remote's (with a configuration of
+        # its own); the window is the squatter's.
+        for name, pid in (("its own process", None), ("another remote's process", remote)):
+            with self.subTest(name):
+                squatters = []
+                first = self.start_exe(configuration_text=configuration("127.0.0.1", 9),
+                                       prepare=lambda path, pid=pid: squatters.append(self.squat(path, pid)))
+                first.wait_viewable(timeout=WAIT)
+                self.assertEqual(first.stdout(), "", "the remote starts as if nothing held its claim")
+                # Later starts pass the squatter over too, and find the remote.
+                self.assertNotIn(self.second_start(first), (squatters[0], remote))
+                first.key("Escape")
+                self.assertEqual(first.wait_exit(timeout=WAIT), 0)
+
+    def test_a_path_whose_case_differs_beyond_ascii_is_the_same_configuration(self):
+        first = self.start_exe(configuration_text=configuration("127.0.0.1", 9), folder_name="Aufnahmen Übersicht")
+        first.wait_viewable(timeout=WAIT)
+        # Windows compares names without regard to case, Ü and ü too.
+        folded = "Z:" + first.executable.replace("/", "\\").replace("Ü", "ü")
+        second = Program(self.xvfb, executable=folded)
+        self.addCleanup(second.close)
+        self.assertEqual(second.wait_exit(timeout=WAIT), 0)
+        self.assertRegex(second.stdout(), r"^\[notice \] takecaller: already running with .+ \(pid \d+\); "
+                                          r"showing its window\r\n$")
+
     def test_the_title_shows_the_state(self):
         recorder = self.receiver()
         program = self.start_exe(configuration_text=configuration("127.0.0.1", recorder.port))
@@ -428,22 +483,45 @@ class Packages(WineProgramTestCase):
 
     def test_installer_installs_per_user_and_uninstalls(self):
         installer = os.path.join(BUILD, PACKAGE + "-setup.exe")
-        self.assertEqual(wine(installer, "/S").returncode, 0)
         user = os.path.join(WINE_PREFIX, "drive_c", "users", os.environ.get("USER", "root"))
         home = os.path.join(user, "AppData", "Local", "Programs", "takecaller")
+        self.addCleanup(shutil.rmtree, home, True)
         shortcut = os.path.join(user, "AppData", "Roaming", "Microsoft", "Windows", "Start Menu", "Programs",
                                 "takecaller.lnk")
-        wait_until(lambda: os.path.exists(os.path.join(home, "uninstall.exe")), WAIT, what="the installation")
-        self.assertTrue(os.path.exists(shortcut))
-        for member in LAYOUT:
-            self.assertTrue(os.path.isfile(os.path.join(home, member)), member)
-        self.assertWindowsLineEnds(home)
-        self.assertRunsAndSends(os.path.join(home, "takecaller.exe"))
+        # The configuration as shipped goes with the rest; an edited one stays, alone.
+        for edited in (False, True):
+            with self.subTest(edited=edited):
+                self.assertEqual(wine(installer, "/S").returncode, 0)
+                wait_until(lambda: os.path.exists(os.path.join(home, "uninstall.exe")), WAIT,
+                           what="the installation")
+                self.assertTrue(os.path.exists(shortcut))
+                for member in LAYOUT:
+                    self.assertTrue(os.path.isfile(os.path.join(home, member)), member)
+                self.assertWindowsLineEnds(home)
+                if edited:
+                    self.assertRunsAndSends(os.path.join(home, "takecaller.exe"))
+                with open(os.path.join(home, "data", "configuration.xml"), "rb") as file:
+                    in_use = file.read()
 
-        self.assertEqual(wine(os.path.join(home, "uninstall.exe"), "/S").returncode, 0)
-        # The uninstaller runs a copy of itself and returns at once.
-        wait_until(lambda: not os.path.exists(home), WAIT, what="the uninstallation")
-        self.assertFalse(os.path.exists(shortcut))
+                self.assertEqual(wine(os.path.join(home, "uninstall.exe"), "/S").returncode, 0)
+                # The uninstaller runs a copy of itself and returns at once.
+                wait_until(lambda: not os.path.exists(os.path.join(home, "uninstall.exe")), WAIT,
+                           what="the uninstallation")
+                self.assertFalse(os.path.exists(shortcut))
+                self.assertIsNone(registry_value("InstallLocation"))
+                if edited:
+                    self.assertEqual(installed_files(home), ["data/configuration.xml"])
+                    with open(os.path.join(home, "data", "configuration.xml"), "rb") as file:
+                        self.assertEqual(file.read(), in_use)
+                    shutil.rmtree(home)
+                else:
+                    wait_until(lambda: not os.path.exists(home), WAIT, what="the folder to go")
+
+
+def installed_files(home):
+    """The files left under home, relative to it, sorted."""
+    return sorted(os.path.relpath(os.path.join(folder, name), home).replace(os.sep, "/")
+                  for folder, _, names in os.walk(home) for name in names)
 
 
 UNINSTALL_KEY = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\takecaller"
@@ -483,7 +561,49 @@ class Installer(WineProgramTestCase):
         if os.path.exists(uninstaller):
             wine(uninstaller, "/S")
             # It runs a copy of itself and returns at once.
-            wait_until(lambda: not os.path.exists(home), WAIT, what="the uninstallation")
+            wait_until(lambda: not os.path.exists(uninstaller), WAIT, what="the uninstallation")
+        # What it keeps (an edited configuration), and what an uninstaller run in place leaves.
+        shutil.rmtree(home, ignore_errors=True)
+
+    def test_an_uninstall_keeps_an_edited_configuration_and_says_so(self):
+        home = self.install(r"C:\Tools\edited")
+        edited = configuration("127.0.0.1", 23001)
+        with open(os.path.join(home, "data", "configuration.xml"), "w") as file:
+            file.write(edited)
+        # Interactively, in place (_?=), so that its message is seen in Wine's trace.
+        uninstaller = os.path.join(home, "uninstall.exe")
+        asked = subprocess.Popen([*EMULATOR, uninstaller, r"_?=C:\Tools\edited"], stdin=subprocess.DEVNULL,
+                                 stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                                 env=dict(os.environ, WINEDEBUG="-all,trace+msgbox"))
+        self.addCleanup(asked.stderr.close)
+        self.addCleanup(stop_process, asked)
+        display = self.xvfb.display
+
+        def press_enter_on(window):
+            # A click makes it the active window, for the key.
+            position = window.translate_coords(display.screen().root, 0, 0)
+            self.xvfb.xdotool("mousemove", 10 - position.x, 10 - position.y, "click", 1, "key", "Return")
+
+        def viewable(title_ends):
+            return [window for window, title, shown in top_level_windows(display, "uninstall.exe")
+                    if shown and title.endswith(title_ends)]
+        # The confirmation page (Uninstall is its default button), the message (titled as the
+        # uninstaller, without a page's name), the last page (Close).
+        press_enter_on(wait_until(lambda: viewable("Uninstall: Confirmation"), WAIT, what="the uninstaller")[0])
+        press_enter_on(wait_until(lambda: viewable(" Uninstall"), WAIT, what="the message")[0])
+        wait_until(lambda: not viewable(" Uninstall"), WAIT, what="the message to close")
+        press_enter_on(wait_until(lambda: viewable("Uninstall: Completed"), WAIT, what="the last page")[0])
+        self.assertEqual(asked.wait(timeout=WAIT), 0)
+        # Wine's trace doubles each backslash of the text.
+        self.assertIn(r"takecaller is uninstalled. Your edited configuration was kept:\r\n"
+                      r"C:\\Tools\\edited\\data\\configuration.xml\r\n",
+                      asked.stderr.read().decode("latin-1"))
+        # (Run in place, it cannot remove itself.)
+        self.assertEqual([name for name in installed_files(home) if name != "uninstall.exe"],
+                         ["data/configuration.xml"])
+        with open(os.path.join(home, "data", "configuration.xml")) as file:
+            self.assertEqual(file.read(), edited)
+        self.assertIsNone(registry_value("InstallLocation"))
 
     def test_a_reinstall_goes_where_the_last_install_went(self):
         home = self.install(r"C:\Tools\takecaller")

@@ -1,9 +1,17 @@
 // The configuration step against real files in a data folder of its own.
+#include <dlfcn.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pthread.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <cstdarg>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <string>
 
 #include "configuration.h"
@@ -12,6 +20,61 @@
 #include "support/capture.h"
 
 namespace fs = std::filesystem;
+
+// The moment between a look at a name and the open of it, made certain: once
+// armed, the first stat, lstat or open of the watched path is followed at once
+// by another file taking the path's place. (These definitions stand in for
+// the C library's, for the whole test program; unarmed, they only pass on.)
+namespace swapAfterFirstLook {
+std::atomic<bool> armed{false};
+std::string watched;
+std::string replacement;
+
+void arm(const fs::path& path, const fs::path& by) {
+    watched = path.string();
+    replacement = by.string();
+    armed = true;
+}
+
+void looked(const char* path) {
+    if (armed.load() && path != nullptr && watched == path && armed.exchange(false)) {
+        std::rename(replacement.c_str(), watched.c_str());
+    }
+}
+
+template <typename Function>
+Function real(const char* name) {
+    return reinterpret_cast<Function>(::dlsym(RTLD_NEXT, name));
+}
+}  // namespace swapAfterFirstLook
+
+extern "C" int stat(const char* path, struct stat* status) noexcept {
+    static const auto next = swapAfterFirstLook::real<int (*)(const char*, struct stat*)>("stat");
+    const int result = next(path, status);
+    swapAfterFirstLook::looked(path);
+    return result;
+}
+
+extern "C" int lstat(const char* path, struct stat* status) noexcept {
+    static const auto next = swapAfterFirstLook::real<int (*)(const char*, struct stat*)>("lstat");
+    const int result = next(path, status);
+    swapAfterFirstLook::looked(path);
+    return result;
+}
+
+// (Under its own name in C++: the fortified headers define an inline open.)
+extern "C" int interposedOpen(const char* path, int flags, ...) __asm__("open");
+extern "C" int interposedOpen(const char* path, int flags, ...) {
+    va_list arguments;
+    va_start(arguments, flags);
+    // NOLINTNEXTLINE(clang-analyzer-valist.Uninitialized): started above; lost on an asm-named function
+    const mode_t mode = (flags & (O_CREAT | O_TMPFILE)) != 0 ? va_arg(arguments, mode_t) : 0;
+    va_end(arguments);
+    static const auto next = swapAfterFirstLook::real<int (*)(const char*, int, ...)>("open");
+    const int result = next(path, flags, mode);
+    swapAfterFirstLook::looked(path);
+    return result;
+}
 
 namespace {
 
@@ -71,6 +134,23 @@ protected:
         outcome.port = configuration.port;
         outcome.standardOutput = capture.standardOutput();
         outcome.standardError = capture.standardError();
+        return outcome;
+    }
+
+    // The same on a thread whose stack is only this large, as under "ulimit -s".
+    static Outcome readOnStackOf(std::size_t bytes) {
+        Outcome outcome{"", 0, "", ""};
+        pthread_attr_t attributes;
+        pthread_attr_init(&attributes);
+        pthread_attr_setstacksize(&attributes, bytes);
+        pthread_t thread;
+        const auto read = [](void* result) -> void* {
+            *static_cast<Outcome*>(result) = readNow();
+            return nullptr;
+        };
+        EXPECT_EQ(pthread_create(&thread, &attributes, read, &outcome), 0);
+        pthread_join(thread, nullptr);
+        pthread_attr_destroy(&attributes);
         return outcome;
     }
 
@@ -181,6 +261,25 @@ TEST_F(ConfigurationTest, UnreadableFilesCountAsNotLoaded) {
     }
 }
 
+TEST_F(ConfigurationTest, AFifoSwappedInAfterTheFirstLookAtTheNameCannotHoldTheStart) {
+    writeConfiguration("<takecaller><ip value=\"127.0.0.1\"/><port value=\"9\"/></takecaller>");
+    const fs::path fifo = dataFolder / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    swapAfterFirstLook::arm(configurationFile(), fifo);
+    auto outcome = std::async(std::launch::async, [] { return readNow(); });
+    const bool returned = outcome.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+    swapAfterFirstLook::armed = false;
+    if (!returned) {
+        // Let the open that waits for a writer go, so that the test can end.
+        ::close(::open(configurationFile().c_str(), O_WRONLY | O_NONBLOCK));
+    }
+    const Outcome result = outcome.get();
+    ASSERT_TRUE(returned) << "the start waited on the FIFO swapped in";
+    EXPECT_FALSE(fs::exists(fifo)) << "the name was never looked at";
+    // What was checked is what was read: the file as it was opened.
+    expectOutcome(result, {"127.0.0.1", 9, "", loaded});
+}
+
 namespace {
 std::string repeated(const std::string& piece, int times) {
     std::string text;
@@ -241,6 +340,41 @@ TEST_F(ConfigurationTest, FilesBeyondTheByteBoundsAreRefusedUnparsed) {
         SCOPED_TRACE(c.what);
         writeConfiguration(c.text);
         expectOutcome(readNow(), c.expected);
+    }
+}
+
+TEST_F(ConfigurationTest, FilesNestedDeeperThan32LevelsAreRefusedAndAnyWithinTheBoundsParsesOnA72KiBStack) {
+    const std::string tooDeep = refused("nests elements deeper than 32 levels");
+    const std::string settings = "<ip value=\"127.0.0.1\"/><port value=\"9\"/>";
+    // The root and levels - 1 elements inside it, closed or not.
+    const auto nested = [&](int levels, bool closed) {
+        return "<takecaller>" + settings + repeated("<a>", levels - 1) +
+               (closed ? repeated("</a>", levels - 1) + "</takecaller>" : "");
+    };
+    const struct {
+        const char* what;
+        std::string text;
+        Outcome expected;
+    } cases[] = {
+        {"32 levels", nested(32, true), {"127.0.0.1", 9, "", loaded}},
+        {"32 levels, unclosed", nested(32, false), {"", -1, notLoaded, ""}},
+        {"33 levels", nested(33, true), {"", -1, notLoaded, tooDeep}},
+        {"33 levels, unclosed", nested(33, false), {"", -1, notLoaded, tooDeep}},
+        // As deep as 1000 '<' go, where TinyXML would overflow the stack.
+        {"998 levels, unclosed", nested(998, false), {"", -1, notLoaded, tooDeep}},
+        // TinyXML takes "&#x</a>x;" for a character reference: the "</a>"
+        // inside closes nothing, and each "<a>" opens a level.
+        {"levels behind character references",
+         "<takecaller>" + settings + repeated("<a>&#x</a>x;", 498) + "</takecaller>",
+         {"", -1, notLoaded, tooDeep}},
+        {"levels behind a comment",
+         "<takecaller>" + settings + "<!--" + repeated("<a>", 900) + "--></takecaller>",
+         {"127.0.0.1", 9, "", loaded}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeConfiguration(c.text);
+        expectOutcome(readOnStackOf(std::size_t{72} * 1024), c.expected);
     }
 }
 

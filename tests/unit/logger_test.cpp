@@ -1,7 +1,17 @@
-// The framework log line and its streams.
+// The framework log line, its streams, and the writer that keeps a blocked
+// stream from holding the program.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <ostream>
+#include <string>
+#include <vector>
+
 #include "ofLog.h"
+#include "ofLogStreamBuffer.h"
+#include "ofLogWriter.h"
 #include "support/capture.h"
 
 TEST(Logger, LinesCarryPaddedLevelAndModuleOnTheirStreams) {
@@ -36,4 +46,154 @@ TEST(Logger, AFailedWriteCostsOnlyItsOwnLine) {
     ofLogError("m", "and on standard error");
     EXPECT_EQ(capture.standardOutput(), "[warning] m: after the disk was freed\n");
     EXPECT_EQ(capture.standardError(), "[ error ] m: and on standard error\n");
+}
+
+namespace {
+using std::chrono::milliseconds;
+using std::chrono::seconds;
+
+// A console the test stops and starts again, as Ctrl-S and Ctrl-Q do a
+// terminal's output: a write waits while it is stopped. Every wait is
+// bounded, so that a writer that never lets go fails the test instead of
+// hanging it.
+class StoppableConsole {
+public:
+    bool write(ofConsoleStream stream, const std::string& text) {
+        std::unique_lock<std::mutex> lock(mutex);
+        ++entered;
+        changed.notify_all();
+        changed.wait_for(lock, seconds(10), [this] { return passes != 0; });
+        if (passes > 0) {
+            --passes;
+        }
+        if (failing > 0) {
+            --failing;
+            return false;
+        }
+        lines.push_back((stream == ofConsoleStream::error ? "err: " : "out: ") + text);
+        return true;
+    }
+    ofLogWriter::Sink sink() {
+        return [this](ofConsoleStream stream, const std::string& text) { return write(stream, text); };
+    }
+
+    void stop() { set(passes, 0); }
+    void start() { set(passes, running); }
+    // Lets one more write through, then stops again.
+    void letOneThrough() { set(passes, 1); }
+    // The next count writes fail, as on a full disk.
+    void failNext(int count) { set(failing, count); }
+
+    // Waits until count writes have begun in all.
+    bool waitEntered(int count) {
+        std::unique_lock<std::mutex> lock(mutex);
+        return changed.wait_for(lock, seconds(10), [&] { return entered >= count; });
+    }
+    std::vector<std::string> written() {
+        const std::lock_guard<std::mutex> lock(mutex);
+        return lines;
+    }
+
+private:
+    static constexpr int running = -1;
+    void set(int& field, int value) {
+        {
+            const std::lock_guard<std::mutex> lock(mutex);
+            field = value;
+        }
+        changed.notify_all();
+    }
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    int passes = running;  // writes that may finish before it stops again; running: all
+    int failing = 0;
+    int entered = 0;
+    std::vector<std::string> lines;
+};
+
+const std::string outputDropped = "out: [warning] ofLog: 2 lines dropped while the output was blocked\n";
+const std::string errorDropped = "err: [ error ] ofLog: 1 line dropped while the output was blocked\n";
+}  // namespace
+
+TEST(LogWriter, WritesInTheOrderPostedAndAllOfItBeforeItEnds) {
+    StoppableConsole console;
+    {
+        ofLogWriter writer(console.sink(), 8);
+        writer.post(ofConsoleStream::output, "1\n");
+        writer.post(ofConsoleStream::error, "2\n");
+        writer.post(ofConsoleStream::output, "3\n");
+    }
+    EXPECT_EQ(console.written(), (std::vector<std::string>{"out: 1\n", "err: 2\n", "out: 3\n"}));
+}
+
+TEST(LogWriter, AStoppedStreamDropsWhatTheQueueCannotHoldAndCountsItOnceItRuns) {
+    StoppableConsole console;
+    console.stop();
+    ofLogWriter writer(console.sink(), 2);
+    writer.post(ofConsoleStream::output, "held\n");
+    ASSERT_TRUE(console.waitEntered(1));
+    // None of these waits for the stopped stream.
+    writer.post(ofConsoleStream::error, "queued\n");
+    writer.post(ofConsoleStream::output, "queued\n");
+    writer.post(ofConsoleStream::output, "dropped\n");
+    writer.post(ofConsoleStream::error, "dropped\n");
+    writer.post(ofConsoleStream::output, "dropped\n");
+    EXPECT_FALSE(writer.flush(milliseconds(10))) << "a stopped stream does not hold the one who waits";
+    // Nothing more is posted: the count comes when the stream takes lines again.
+    console.start();
+    ASSERT_TRUE(writer.flush(seconds(10)));
+    EXPECT_EQ(console.written(), (std::vector<std::string>{"out: held\n", "err: queued\n", "out: queued\n",
+                                                           outputDropped, errorDropped}));
+}
+
+TEST(LogWriter, TheCountStandsWhereTheLinesWereDropped) {
+    StoppableConsole console;
+    console.stop();
+    ofLogWriter writer(console.sink(), 1);
+    writer.post(ofConsoleStream::output, "held\n");
+    ASSERT_TRUE(console.waitEntered(1));
+    writer.post(ofConsoleStream::output, "queued\n");
+    writer.post(ofConsoleStream::output, "dropped\n");
+    writer.post(ofConsoleStream::error, "dropped\n");
+    writer.post(ofConsoleStream::output, "dropped\n");
+    // The stream takes one line and stops again: there is room for a new one,
+    // which comes after the count of those lost before it.
+    console.letOneThrough();
+    ASSERT_TRUE(console.waitEntered(2));
+    writer.post(ofConsoleStream::output, "after\n");
+    console.start();
+    ASSERT_TRUE(writer.flush(seconds(10)));
+    EXPECT_EQ(console.written(), (std::vector<std::string>{"out: held\n", "out: queued\n", outputDropped,
+                                                           errorDropped, "out: after\n"}));
+}
+
+TEST(LogWriter, AFailedWriteLosesOnlyItsOwnLineUncounted) {
+    // A full disk: the stream did not block, and the next line is written.
+    StoppableConsole console;
+    console.failNext(1);
+    ofLogWriter writer(console.sink(), 2);
+    writer.post(ofConsoleStream::output, "lost\n");
+    writer.post(ofConsoleStream::output, "written\n");
+    ASSERT_TRUE(writer.flush(seconds(10)));
+    EXPECT_EQ(console.written(), std::vector<std::string>{"out: written\n"});
+}
+
+TEST(LogStreamBuffer, HandsOnWholeLinesOneByOne) {
+    // One post per line, however it was written: what is dropped is a whole line.
+    StoppableConsole console;
+    ofLogWriter writer(console.sink(), 8);
+    ofLogStreamBuffer buffer(writer, ofConsoleStream::error);
+    std::ostream stream(&buffer);
+    stream.setf(std::ios::unitbuf);  // as std::cerr: flushed after each piece
+    stream << "config "
+           << "configuration.xml"
+           << " loaded" << std::endl;
+    stream << "two\nlines\n" << 'x';
+    ASSERT_TRUE(writer.flush(seconds(10)));
+    EXPECT_EQ(console.written(), (std::vector<std::string>{"err: config configuration.xml loaded\n",
+                                                           "err: two\n", "err: lines\n"}));
+    buffer.postUnfinished();
+    ASSERT_TRUE(writer.flush(seconds(10)));
+    EXPECT_EQ(console.written().back(), "err: x");
 }

@@ -113,19 +113,6 @@ TEST(Destination, ConnectedPeerMatchesTheConversion) {
     }
 }
 
-TEST(Destination, UnansweredHostIsConnectedAsAnyWithAWarning) {
-    for (const char* host : {"", "300.1.1.1"}) {
-        SCOPED_TRACE(host);
-        ofxOscSender sender;
-        const StreamCapture capture;
-        sender.setup(host, 23000);
-        EXPECT_NE(sender.getSocket(), nullptr);
-        EXPECT_EQ(capture.standardOutput(), std::string("[warning] ofxOscSender: setup(): host \"") + host +
-                                                "\" not found, sending to 0.0.0.0\n");
-        EXPECT_EQ(capture.standardError(), "");
-    }
-}
-
 TEST(Destination, SocketHasBroadcastOnAndTheProcessBufferSize) {
     ofxOscSender sender;
     sender.setup("127.0.0.1", 9);
@@ -136,13 +123,18 @@ TEST(Destination, SocketHasBroadcastOnAndTheProcessBufferSize) {
     EXPECT_EQ(intOption(sender, SO_RCVBUF), 2 * 65535);
 }
 
-TEST(Destination, AddressesTheUserMightMisreadAreNamed) {
-    auto broadcast = [](const std::string& host) {
-        return "[warning] ofxOscSender: setup(): the limited broadcast address 255.255.255.255 (host \"" +
-               host +
+// Each host that is not sent where it reads is named, once, on standard
+// output; the socket is made all the same (an unanswered host is connected
+// as 0.0.0.0). The hosts that are what they read are not named.
+TEST(Destination, SetupNamesEachHostNotSentWhereItReads) {
+    const std::string warning = "[warning] ofxOscSender: setup(): ";
+    auto broadcast = [&warning](const std::string& host) {
+        return warning + "the limited broadcast address 255.255.255.255 (host \"" + host +
                "\") is sent to 0.0.0.0: the commands go to this machine only; use the network's own "
-               "broadcast "
-               "address (its host part all ones) to reach the recorders\n";
+               "broadcast address (its host part all ones) to reach the recorders\n";
+    };
+    auto notFound = [&warning](const std::string& host) {
+        return warning + "host \"" + host + "\" not found, sending to 0.0.0.0\n";
     };
     const struct {
         const char* host;
@@ -150,12 +142,13 @@ TEST(Destination, AddressesTheUserMightMisreadAreNamed) {
     } cases[] = {
         {"127.0.0.1", ""},
         {"localhost", ""},
-        {"127.0.0.010", "[warning] ofxOscSender: setup(): host \"127.0.0.010\" is read as 127.0.0.8\n"},
-        {"127.1", "[warning] ofxOscSender: setup(): host \"127.1\" is read as 127.0.0.1\n"},
+        {"", notFound("")},
+        {"300.1.1.1", notFound("300.1.1.1")},
+        {"127.0.0.010", warning + "host \"127.0.0.010\" is read as 127.0.0.8\n"},
+        {"127.1", warning + "host \"127.1\" is read as 127.0.0.1\n"},
         {"255.255.255.255", broadcast("255.255.255.255")},
         {"0377.255.255.255",
-         "[warning] ofxOscSender: setup(): host \"0377.255.255.255\" is read as 255.255.255.255\n" +
-             broadcast("0377.255.255.255")},
+         warning + "host \"0377.255.255.255\" is read as 255.255.255.255\n" + broadcast("0377.255.255.255")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.host);
