@@ -10,7 +10,14 @@ viewable (median of 10 starts), peak resident memory, and click-to-datagram
 latency (median and 99th percentile over 500 clicks each, made in-process
 through libxdo, the windows taking turns). A third window, pressed once with
 nothing listening at its port, is idle over the same 30 s: its wake-ups show
-that the watch for an answer to a press ends on its own.
+that the watch for an answer to a press ends on its own; a fourth, whose host
+is a name that a silent name server never answers, shows that a pending
+lookup costs the window nothing. A takecaller whose host is 32 M characters long
+(not found, so sent to this machine) is clicked beside the others: its frames lay
+out only what shows of the host. A takecaller whose host is given as a name
+(found in the hosts file, and looked up again after every press) is clicked
+beside the others, and so is a baseline build (--baseline, an older commit's
+build folder) when given.
 
 Given a Windows build (--windows), it also measures takecaller.exe under
 Wine, left idle: CPU and wake-ups of its process over the same 30 s, once
@@ -18,7 +25,8 @@ Wine's own start-up work has settled. Given an arm64 build (--arm64), it
 measures that one under qemu-user (emulated, with Mesa's softpipe): start-up
 to viewable (median of 5) and the same idle figures.
 
-Usage: bench/desktop_bench.py [--windows build-windows] [--arm64 build-arm64] [BUILD_DIR]   (default: build)
+Usage: bench/desktop_bench.py [--baseline OLD_BUILD] [--windows build-windows] [--arm64 build-arm64] [BUILD_DIR]
+       (BUILD_DIR by default: build)
 """
 import argparse
 import os
@@ -40,29 +48,46 @@ if os.environ.get("TAKECALLER_BENCH_ISOLATED") != "1":
 
 from Xlib import X  # noqa: E402
 
-from harness import (Xvfb, configuration, context_switches, find_window, prepare_wine, stop_process,  # noqa: E402
-                     stop_wine, wait_until)
+from harness import (BASE_HOSTS, SILENT_NAME_SERVER, Receiver, Xvfb, configuration, context_switches,  # noqa: E402
+                     find_window, prepare_wine, stop_process, stop_wine, wait_until)
 
 ARGUMENTS = argparse.ArgumentParser()
 ARGUMENTS.add_argument("build", nargs="?", default=os.path.join(SOURCE, "build"))
 ARGUMENTS.add_argument("--windows", help="a Windows build folder, measured under Wine")
 ARGUMENTS.add_argument("--arm64", help="an arm64 build folder, measured under qemu-user")
+ARGUMENTS.add_argument("--baseline", help="another takecaller build folder, clicked beside this one")
 OPTIONS = ARGUMENTS.parse_args()
 BUILD = os.path.abspath(OPTIONS.build)
 PORT = 23000
 IDLE_SECONDS = int(os.environ.get("BENCH_IDLE_SECONDS", "30"))
 STARTS = int(os.environ.get("BENCH_STARTS", "10"))
 CLICKS = 500
+NAME = "recorder.test"  # in the bench's own hosts file, at 127.0.0.1
+SILENT_NAME = "silent.test"  # asked of a name server that never answers
+LONG_HOST = "takecaller, a 32 M-character host"  # a frame lays out only what shows of it
 
 
-def takecaller_command(folder, build=BUILD, port=PORT):
-    """A copy of takecaller with a data folder that targets 127.0.0.1:port."""
+def takecaller_command(folder, build=BUILD, port=PORT, host="127.0.0.1"):
+    """A copy of takecaller with a data folder that targets host:port."""
     os.makedirs(os.path.join(folder, "data"), exist_ok=True)
     executable = os.path.join(folder, "takecaller")
     subprocess.run(["cp", os.path.join(build, "takecaller"), executable], check=True)
     with open(os.path.join(folder, "data", "configuration.xml"), "w") as file:
-        file.write(configuration("127.0.0.1", port))
+        file.write(configuration(host, port))
     return [executable]
+
+
+def private_name_service(folder):
+    """This mount namespace's own hosts file (NAME at 127.0.0.1) and resolver, whose one name
+    server reads every query and answers none (long timeouts, so the lookup stays pending over
+    the idle time). Returns the silent server's socket, to keep open."""
+    for path, text in (("/etc/hosts", BASE_HOSTS + "127.0.0.1 %s\n" % NAME),
+                       ("/etc/resolv.conf", "nameserver %s\noptions timeout:30 attempts:5\n" % SILENT_NAME_SERVER)):
+        own = os.path.join(folder, os.path.basename(path))
+        with open(own, "w") as file:
+            file.write(text)
+        subprocess.run(["mount", "--bind", own, path], check=True, timeout=10)
+    return Receiver(53, SILENT_NAME_SERVER)
 
 
 def minimal_command(_folder, port=PORT):
@@ -129,48 +154,60 @@ def measure_idle(pids, settle=1):
 
 
 def sessions(xvfb, folder):
-    """Both programs side by side, measured over the same time: idle CPU and wake-ups, click
-    latency (clicks taking turns), and peak memory. Returns {name: (idle %, median latency,
-    99th percentile, peak kiB, idle wake-ups)}."""
-    commands = {"takecaller": takecaller_command(os.path.join(folder, "session"), port=PORT),
-                "minimal GLFW": minimal_command(folder, port=PORT + 1)}
-    processes = {name: start(xvfb, command) for name, command in commands.items()}
-    # A third window, idle over the same time after one press that nothing listened for.
-    refused = start(xvfb, takecaller_command(os.path.join(folder, "refused"), port=PORT + 2))
+    """The clicked programs side by side, measured over the same time: idle CPU and wake-ups,
+    click latency (clicks taking turns), and peak memory; and two more takecallers idle over
+    the same time. Returns {name: (idle %, median latency, 99th percentile, peak kiB, idle
+    wake-ups)} for the clicked ones, and {name: (idle %, wake-ups, main thread's wake-ups)}
+    for the idle ones."""
+    ports = {"takecaller": PORT, "takecaller, host by name": PORT + 1, "baseline": PORT + 2, "minimal GLFW": PORT + 3,
+             LONG_HOST: PORT + 6}
+    clicked = {"takecaller": takecaller_command(os.path.join(folder, "session"), port=PORT),
+               "takecaller, host by name": takecaller_command(os.path.join(folder, "named"), port=PORT + 1,
+                                                              host=NAME),
+               # Not found, so sent to 0.0.0.0: this machine, where the clicker listens.
+               LONG_HOST: takecaller_command(os.path.join(folder, "long"), port=ports[LONG_HOST],
+                                             host="h" * (32 << 20))}
+    if OPTIONS.baseline:
+        clicked["baseline"] = takecaller_command(os.path.join(folder, "baseline"), os.path.abspath(OPTIONS.baseline),
+                                                 port=PORT + 2)
+    clicked["minimal GLFW"] = minimal_command(folder, port=PORT + 3)
+    idle_only = {"after a refused press": takecaller_command(os.path.join(folder, "refused"), port=PORT + 4),
+                 "a lookup pending on a silent name server":
+                     takecaller_command(os.path.join(folder, "silent"), port=PORT + 5, host=SILENT_NAME)}
+    processes = {name: start(xvfb, command) for name, command in {**clicked, **idle_only}.items()}
     try:
-        windows = {name: wait_until(lambda: window_of(xvfb, process.pid), 10, what="the window of " + name)
+        windows = {name: wait_until(lambda: window_of(xvfb, process.pid), 60, what="the window of " + name)
                    for name, process in processes.items()}
-        refused_window = wait_until(lambda: window_of(xvfb, refused.pid), 10, what="the refused window")
         # Side by side, so that each click lands on the window it is meant for.
-        windows["minimal GLFW"].configure(x=400, y=0)
-        refused_window.configure(x=800, y=0)
+        for index, window in enumerate(windows.values()):
+            window.configure(x=250 * (index % 5), y=300 * (index // 5))
         xvfb.display.sync()
         pointer = dict(os.environ, DISPLAY=xvfb.name)
-        subprocess.run(["xdotool", "mousemove", "900", "100", "click", "1", "mousemove", "1279", "1023"],
+        refused_index = list(windows).index("after a refused press")
+        subprocess.run(["xdotool", "mousemove", str(250 * (refused_index % 5) + 100),
+                        str(300 * (refused_index // 5) + 100), "click", "1", "mousemove", "1279", "1023"],
                        env=pointer, check=True, timeout=10)
-        pids = [process.pid for process in processes.values()] + [refused.pid]
-        *idle_pair, idle_refused = measure_idle(pids, settle=2)
-        idle = dict(zip(processes, idle_pair))
-        targets = ["%d:%d" % (windows[name].id, PORT + index) for index, name in enumerate(processes)]
+        idle = dict(zip(processes, measure_idle([process.pid for process in processes.values()], settle=5)))
+        names = list(clicked)
+        targets = ["%d:%d" % (windows[name].id, ports[name]) for name in names]
         clicks = subprocess.run([os.path.join(BUILD, "tests", "clicker"), "latency", str(CLICKS), *targets],
                                 env=dict(os.environ, DISPLAY=xvfb.name), capture_output=True, text=True,
-                                timeout=120)
+                                timeout=300)
         if clicks.returncode != 0:
             raise AssertionError("clicker: " + clicks.stderr)
-        latencies = {name: [] for name in processes}
-        names = list(processes)
+        latencies = {name: [] for name in clicked}
         for line in clicks.stdout.splitlines():
             index, microseconds = line.split()
             latencies[names[int(index)]].append(int(microseconds))
         results = {}
-        for name, process in processes.items():
+        for name in clicked:
             ordered = sorted(latencies[name])
             p99 = ordered[min(len(ordered) - 1, int(len(ordered) * 0.99))]
-            results[name] = (idle[name][0], statistics.median(ordered), p99, peak_rss_kib(process.pid), idle[name][1])
-        results["takecaller after a refused press"] = idle_refused
-        return results
+            results[name] = (idle[name][0], statistics.median(ordered), p99, peak_rss_kib(processes[name].pid),
+                             idle[name][1])
+        return results, {name: idle[name] for name in idle_only}
     finally:
-        for process in [*processes.values(), refused]:
+        for process in processes.values():
             stop_process(process)
 
 
@@ -217,38 +254,44 @@ def arm64_figures(xvfb, arm64_build, folder):
 def main():
     xvfb = Xvfb()
     folder = tempfile.mkdtemp(prefix="takecaller-bench-")
+    silent_server = private_name_service(folder)
     programs = {"takecaller": takecaller_command(folder), "minimal GLFW": minimal_command(folder)}
     try:
         starts = {name: [] for name in programs}
         for _ in range(STARTS):  # alternated, so drift weighs on both alike
             for name, command in programs.items():
                 starts[name].append(time_to_viewable(xvfb, command))
-        results = sessions(xvfb, folder)
+        results, idle_only = sessions(xvfb, folder)
         arm64 = arm64_figures(xvfb, os.path.abspath(OPTIONS.arm64), folder) if OPTIONS.arm64 else None
         wine = wine_idle(xvfb, os.path.abspath(OPTIONS.windows), folder) if OPTIONS.windows else None
     finally:
+        silent_server.close()
         xvfb.stop()
+        subprocess.run(["umount", "/etc/hosts", "/etc/resolv.conf"], check=False, timeout=10)
         subprocess.run(["rm", "-rf", folder], check=False)
 
     ours, floor = results["takecaller"], results["minimal GLFW"]
-    after_refusal = results["takecaller after a refused press"]
     start_ours, start_floor = statistics.median(starts["takecaller"]), statistics.median(starts["minimal GLFW"])
     rows = [
         ("idle CPU over %d s (%% of one core)" % IDLE_SECONDS, "%.2f" % ours[0], "%.2f" % floor[0],
          "<= 0.5 %", ours[0] <= 0.5),
         ("thread wake-ups over %d s idle" % IDLE_SECONDS, "%d" % ours[4], "%d" % floor[4], "0", ours[4] == 0),
-        ("thread wake-ups over %d s idle after a refused press" % IDLE_SECONDS, "%d" % after_refusal[1], "",
-         "0", after_refusal[1] == 0),
         ("start-up to viewable, median of %d (ms)" % STARTS, "%.1f" % (start_ours * 1e3),
          "%.1f" % (start_floor * 1e3), "%.2f x (<= 1.2)" % (start_ours / start_floor),
          start_ours <= 1.2 * start_floor),
         ("peak resident memory (MiB)", "%.1f" % (ours[3] / 1024), "%.1f" % (floor[3] / 1024),
          "%.2f x (<= 1.1)" % (ours[3] / floor[3]), ours[3] <= 1.1 * floor[3]),
-        ("click to datagram, median of %d (us)" % CLICKS, "%.0f" % ours[1], "%.0f" % floor[1],
-         "%.2f x (<= 1.05)" % (ours[1] / floor[1]), ours[1] <= 1.05 * floor[1]),
-        ("click to datagram, 99th percentile (us)", "%d" % ours[2], "%d" % floor[2],
-         "%.2f x (<= 1.2)" % (ours[2] / floor[2]), ours[2] <= 1.2 * floor[2]),
     ]
+    for name, (_cpu, median, p99, _peak, _woken) in results.items():
+        if name == "minimal GLFW":
+            continue
+        rows.append(("%s: click to datagram, median of %d (us)" % (name, CLICKS), "%.0f" % median, "%.0f" % floor[1],
+                     "%.2f x (<= 1.05)" % (median / floor[1]), median <= 1.05 * floor[1]))
+        rows.append(("%s: click to datagram, 99th percentile (us)" % name, "%d" % p99, "%d" % floor[2],
+                     "%.2f x (<= 1.2)" % (p99 / floor[2]), p99 <= 1.2 * floor[2]))
+    for name, (cpu, woken, main_woken) in idle_only.items():
+        rows.append(("%s: idle CPU, wake-ups over %d s (all threads / main thread)" % (name, IDLE_SECONDS),
+                     "%.2f %%, %d / %d" % (cpu, woken, main_woken), "", "main thread 0", main_woken == 0))
     print("| figure | takecaller | minimal GLFW | target | met |")
     print("|---|---|---|---|---|")
     for name, a, b, target, met in rows:

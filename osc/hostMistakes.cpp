@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <string>
 
 namespace ofxOsc {
 
@@ -26,9 +27,17 @@ bool hasPort(const std::string& host) {
 }
 }  // namespace
 
+bool isTooLongForAName(const std::string& host) {
+    return host.size() > maxHostNameLength + (host.empty() || host.back() != '.' ? 0 : 1);
+}
+
 std::string likelyHostMistake(const std::string& host) {
     if (host.empty()) {
         return {};
+    }
+    if (isTooLongForAName(host)) {
+        return "it is longer than the " + std::to_string(maxHostNameLength) +
+               " characters a host name can have";
     }
     if (isSpace(host.front()) || isSpace(host.back())) {
         return "it has white space around it";

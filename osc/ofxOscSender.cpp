@@ -71,11 +71,7 @@ void warnAboutAddress(const char* operation, const std::string& host, std::uint3
 }
 }  // namespace
 
-ofxOscSender::ofxOscSender(const Services& services) : services(services) {
-    // Room for every command watched at once: a press allocates nothing.
-    watched.reserve(maxWatchedCommands);
-    ofAddLoopListener(this);
-}
+ofxOscSender::ofxOscSender(const Services& services) : services(services) { ofAddLoopListener(this); }
 
 ofxOscSender::~ofxOscSender() { ofRemoveLoopListener(this); }
 
@@ -89,12 +85,14 @@ void ofxOscSender::setup(const std::string& host, int port) {
     address = 0;
     hostState = HostState::found;
     watched.clear();
+    followUpLookupAt.reset();
     failedOutcome = Outcome::sent;
-    if (host.empty() || ofxOsc::isLiteralAddress(host)) {
+    if (host.empty() || ofxOsc::isTooLongForAName(host) || ofxOsc::isLiteralAddress(host)) {
         // Answered by the system's lookup itself, which asks no name server
-        // for them (Windows answers the empty name with this computer's).
+        // for them (Windows answers the empty name with this computer's);
+        // a text too long for a name is not even given to it.
         resolver.reset();
-        if (!ofxOsc::lookUpLiteralAddress(host, address)) {
+        if (ofxOsc::isTooLongForAName(host) || !ofxOsc::lookUpLiteralAddress(host, address)) {
             address = 0;
             hostState = HostState::notFound;
             warnNotFound("setup", host, "");
@@ -216,16 +214,17 @@ void ofxOscSender::hear(const ofxOsc::UdpTransmitSocket::Answer& answer,
     // one where the quote says nothing; the oldest watched of that name
     // leaves the watch.
     std::string command = ofxOscPacket::addressOf(answer.quoted);
-    const auto match = std::find_if(watched.begin(), watched.end(), [&command](const WatchedCommand& entry) {
-        return command.empty() || entry.command == command;
-    });
-    if (match == watched.end() && sending != nullptr && command == *sending) {
+    std::size_t match = 0;
+    while (match < watched.size() && !command.empty() && watched[match].command != command) {
+        ++match;
+    }
+    if (match == watched.size() && sending != nullptr && command == *sending) {
         ownAnswerError = answer.error;  // the datagram being sent: its failure is said with this reason
         return;
     }
-    if (match != watched.end()) {
+    if (match < watched.size()) {
         if (command.empty()) {
-            command = match->command;
+            command = watched[match].command;
         }
         watched.erase(match);
     }
@@ -254,11 +253,7 @@ void ofxOscSender::failed(const std::string& command, Outcome outcome) {
 }
 
 void ofxOscSender::watch(const std::string& command) {
-    if (watched.size() == maxWatchedCommands) {
-        watched.erase(watched.begin());
-    }
-    // (This program's commands fit the string's own buffer.)
-    watched.push_back({command, std::nullopt});
+    watched.push(command);
     ofTickSoon(this);
 }
 
@@ -273,9 +268,9 @@ ofxOscSender::Status ofxOscSender::getStatus() const {
 
 ofxOscSender::Tick ofxOscSender::tick(Clock::time_point now) {
     const Status before = getStatus();
-    for (WatchedCommand& entry : watched) {
-        if (!entry.since) {
-            entry.since = now;
+    for (std::size_t i = 0; i < watched.size(); ++i) {
+        if (!watched[i].since) {
+            watched[i].since = now;
         }
     }
     // The socket's answers first: a new address would replace the socket they are on.
@@ -284,15 +279,22 @@ ofxOscSender::Tick ofxOscSender::tick(Clock::time_point now) {
     }
     if (resolver) {
         takeLookupAnswer("update");
+        if (followUpLookupAt && now >= *followUpLookupAt) {
+            followUpLookupAt.reset();
+            if (!resolver->isPending()) {
+                resolver->lookUp();
+            }
+        }
     }
     // The watches that are over end; the next check is the earliest any
     // other one needs: an early one, or answerCheckInterval from now.
-    watched.erase(
-        std::remove_if(watched.begin(), watched.end(),
-                       [now](const WatchedCommand& entry) { return now - *entry.since >= answerWatch; }),
-        watched.end());
+    // (Oldest first, and each began no later than the one after it.)
+    while (!watched.empty() && now - *watched.oldest().since >= answerWatch) {
+        watched.popOldest();
+    }
     Clock::time_point next = Clock::time_point::max();
-    for (const WatchedCommand& entry : watched) {
+    for (std::size_t i = 0; i < watched.size(); ++i) {
+        const WatchedCommands::Entry& entry = watched[i];
         const Clock::duration age = now - *entry.since;
         Clock::time_point check = std::min(now + answerCheckInterval, *entry.since + answerWatch);
         for (const milliseconds early : earlyChecks) {
@@ -302,6 +304,9 @@ ofxOscSender::Tick ofxOscSender::tick(Clock::time_point now) {
             }
         }
         next = std::min(next, check);
+    }
+    if (followUpLookupAt) {
+        next = std::min(next, *followUpLookupAt);
     }
     if (watched.empty()) {
         previousSocket.reset();
@@ -346,8 +351,9 @@ void ofxOscSender::sendMessage(const ofxOscMessage& message, bool wrapInBundle) 
     // The name is followed, off the press path: the next press goes to
     // where it points by then (a recorder given a new address is found even
     // when its old one answers nothing).
-    if (resolver && hostState == HostState::found && !resolver->isPending()) {
-        resolver->lookUp();
+    if (resolver && hostState == HostState::found && !followUpLookupAt) {
+        followUpLookupAt = services.now() + followUpLookupDelay;
+        ofTickSoon(this);
     }
 }
 

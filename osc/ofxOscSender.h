@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <vector>
 
+#include "WatchedCommands.h"
 #include "ip/HostNameResolver.h"
 #include "ip/NetworkingUtils.h"
 #include "ip/UdpTransmitSocket.h"
@@ -43,8 +43,12 @@ public:
     // answered after about 3 s), and the longest between two looks.
     static constexpr std::chrono::milliseconds answerWatch{3500};
     static constexpr std::chrono::milliseconds answerCheckInterval{250};
+    // How long after a press to a name it is looked up again: past the
+    // moment its datagram is delivered, so that no thread is started while
+    // a recorder on this machine is being woken.
+    static constexpr std::chrono::milliseconds followUpLookupDelay{5};
     // Commands watched at once; past that the oldest one's watch ends.
-    static constexpr std::size_t maxWatchedCommands = 32;
+    static constexpr std::size_t maxWatchedCommands = WatchedCommands::capacity;
 
     // What the window shows of the sender.
     enum class HostState { found, lookingUp, notFound };
@@ -104,12 +108,6 @@ public:
     const ofxOsc::UdpTransmitSocket* getSocket() const { return socket ? &*socket : nullptr; }
 
 private:
-    struct WatchedCommand {
-        std::string command;
-        // When its watch began: the first tick after the send (a press reads no clock).
-        std::optional<Clock::time_point> since;
-    };
-
     void connectTo(std::uint32_t newAddress);
     // Tries to connect to the address now known; without success, says
     // "not connected" until a later press or answer connects.
@@ -128,6 +126,8 @@ private:
     Services services;
     // Set by setup, even when it fails: what a send's retry connects to.
     bool isSetUp = false;
+    // When the name is looked up again after a press (none due: empty).
+    std::optional<Clock::time_point> followUpLookupAt;
     std::string host;
     int port = 0;
     // For a host name, its lookups; none for a literal address or the empty host.
@@ -149,8 +149,7 @@ private:
     // The network's answer to the datagram being sent, when it came during the send.
     int ownAnswerError = 0;
 
-    // Commands sent and not yet answered, oldest first.
-    std::vector<WatchedCommand> watched;
+    WatchedCommands watched;
 
     // Sockets are made with SO_BROADCAST on, so a directed broadcast address
     // (host part all ones) reaches every recorder on its network.

@@ -11,6 +11,11 @@ TEST(HostMistakes, EachShapeNamesItsMistake) {
     const std::string port = "it has a port in it; the port goes in <port>";
     const std::string dot = "it ends with a dot, so only a name server can answer for it";
     const std::string ascii = "write a name that is not ASCII in its xn-- form";
+    const std::string tooLong = "it is longer than the 253 characters a host name can have";
+    const std::string longest(253, 'a');
+    const std::string longestWithDot = longest + ".";
+    const std::string longer = longest + "a";
+    const std::string longerWithSpace = " " + longest;
     const struct {
         const char* host;
         std::string mistake;
@@ -42,6 +47,10 @@ TEST(HostMistakes, EachShapeNamesItsMistake) {
         {":9000", ""},
         {"recorder:http", ""},
         {"a b", ""},
+        {longest.c_str(), ""},
+        {longestWithDot.c_str(), dot},
+        {longer.c_str(), tooLong},
+        {longerWithSpace.c_str(), tooLong},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string("host \"") + c.host + "\"");

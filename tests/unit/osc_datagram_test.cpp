@@ -116,18 +116,3 @@ TEST(Sender, PressAfterTheRecorderComesUpIsNotLost) {
     sender.sendMessage(ofxOscMessage("/STOP"), true);
     EXPECT_EQ(receiver.receive(), stopDatagram);
 }
-
-TEST(Sender, ADatagramTheSystemRefusesIsLoggedOncePerSend) {
-    // Larger than any UDP datagram: the system refuses it (EMSGSIZE) on
-    // every try, and nothing reaches the receiver.
-    const LoopbackReceiver receiver;
-    ASSERT_TRUE(receiver.isBound());
-    ofxOscSender sender;
-    sender.setup("127.0.0.1", receiver.port());
-    const std::string address = "/" + std::string(70000, 'a');
-    const StreamCapture capture;
-    sender.sendMessage(ofxOscMessage(address), true);
-    EXPECT_EQ(capture.standardError(),
-              "[ error ] ofxOscSender: sendMessage(): \"" + address + "\" not sent: Message too long\n");
-    EXPECT_EQ(receiver.receive(50), "");
-}

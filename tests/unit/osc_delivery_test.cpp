@@ -12,6 +12,7 @@
 
 #include "Datagrams.h"
 #include "LoopbackReceiver.h"
+#include "hostMistakes.h"
 #include "ip/LookupThread.h"
 #include "ip/NetworkingUtils.h"
 #include "ofxOscSender.h"
@@ -187,14 +188,22 @@ TEST(Delivery, TheWatchEndsOnItsOwnAndLooksOftenEnough) {
     EXPECT_LT(ticks, 30);
 }
 
-TEST(Delivery, ACommandTheSystemWillNotSendIsSaidUntilOneIsSent) {
+TEST(Delivery, ACommandTheSystemWillNotSendIsSaidOncePerSendUntilOneIsSent) {
     const LoopbackReceiver receiver;
     ofxOscSender sender;
     sender.setup("127.0.0.1", receiver.port());
     const StreamCapture capture;
-    const std::string tooLong = "/" + std::string(70000, 'a');  // beyond any UDP datagram
+    // Beyond any UDP datagram: the system refuses it (EMSGSIZE) at every
+    // try, the one made again after the first failure included.
+    const std::string tooLong = "/" + std::string(70000, 'a');
+    const std::string said =
+        "[ error ] ofxOscSender: sendMessage(): \"" + tooLong + "\" not sent: Message too long\n";
     sender.sendMessage(ofxOscMessage(tooLong), true);
+    EXPECT_EQ(capture.standardError(), said);
+    sender.sendMessage(ofxOscMessage(tooLong), true);
+    EXPECT_EQ(capture.standardError(), said + said);
     EXPECT_EQ(line(sender), tooLong + " not sent");
+    EXPECT_EQ(receiver.receive(50), "");
     sender.sendMessage(ofxOscMessage("/START"), true);
     EXPECT_EQ(receiver.receive().substr(20, 6), "/START");
     EXPECT_EQ(line(sender), "");
@@ -284,12 +293,14 @@ TEST(Names, AMovedRecorderIsFollowedAfterAPressEvenWhenItsOldAddressIsSilent) {
     sender.setup(name, old.port());
     sender.sendMessage(ofxOscMessage("/START"), true);
     EXPECT_EQ(old.receive().substr(20, 6), "/START");
+    tickUntil(sender, names, ofxOscSender::followUpLookupDelay);
     ASSERT_TRUE(names.waitForWakes(2));  // set-up's lookup and the press's
     // The name now points elsewhere; the press's own follow-up lookup sees it.
     names.answerAtOnce(otherLoopback);
     sender.sendMessage(ofxOscMessage("/STOP"), true);
     EXPECT_EQ(old.receive().substr(20, 5), "/STOP");
     const StreamCapture capture;
+    tickUntil(sender, names, ofxOscSender::followUpLookupDelay);
     ASSERT_TRUE(names.waitForWakes(3));
     tickUntil(sender, names, milliseconds(10));
     sender.sendMessage(ofxOscMessage("/START"), true);
@@ -378,6 +389,22 @@ TEST(Names, ShapesThatNeedANameServerGoToTheLookupThread) {
     }
 }
 
+TEST(Names, AHostTooLongForANameIsNotFoundWithNoLookup) {
+    ScriptedNames names;
+    names.beSilent();
+    ofxOscSender sender(names.services(milliseconds(5000), milliseconds(5000)));
+    const StreamCapture capture;
+    const std::string host(ofxOsc::maxHostNameLength + 1, 'a');
+    sender.setup(host, 9);
+    sender.sendMessage(ofxOscMessage("/START"), true);
+    EXPECT_EQ(ofxOsc::LookupThread::running(), 0);
+    EXPECT_TRUE(names.namesAsked().empty());
+    EXPECT_EQ(line(sender), "host not found");
+    EXPECT_EQ(capture.standardOutput(), "[warning] ofxOscSender: setup(): host \"" + host +
+                                            "\" not found (it is longer than the 253 characters a host name "
+                                            "can have), sending to 0.0.0.0\n");
+}
+
 TEST(Names, AZeroAnswerIsWarnedOfAsNotFound) {
     // Whether it comes at set-up or later, between events.
     for (const bool late : {false, true}) {
@@ -414,6 +441,7 @@ TEST(Names, ANameServerThatLosesTheNameKeepsTheAddressItHad) {
     const StreamCapture capture;
     sender.sendMessage(ofxOscMessage("/START"), true);
     EXPECT_EQ(receiver.receive().substr(20, 6), "/START");
+    tickUntil(sender, names, ofxOscSender::followUpLookupDelay);
     ASSERT_TRUE(names.waitForWakes(2));  // the press's follow-up: not found
     tickUntil(sender, names, milliseconds(10));
     EXPECT_EQ(line(sender), "");
