@@ -2,9 +2,10 @@
 // its window, and on each press send a precomputed 32-byte datagram to
 // 127.0.0.1 and the port given. The desktop benchmark's floor.
 //
-// The settings are the program's own (ofWindowSettings.h, plain values), so
-// the floor asks for the same window whenever they change; nothing else of
-// the program is linked in.
+// The settings and the GLFW hints made of them are the program's own
+// (ofWindowSettings.h, ofGLFWWindowHints.h: header-only), so the floor asks
+// for the same window whenever they change; nothing of the program is
+// linked in.
 #include <GLFW/glfw3.h>
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -18,7 +19,7 @@
 #include <string>
 
 #include "Datagrams.h"
-#include "ofWindowSettings.h"
+#include "ofGLFWWindowHints.h"
 
 namespace {
 // The remote's own size (ofApp::windowSize), which comes with the app's
@@ -60,19 +61,7 @@ int main(int argc, char** argv) {
     }
 
     const ofGLFWWindowSettings settings;
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, settings.glVersionMajor);
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, settings.glVersionMinor);
-    glfwWindowHint(GLFW_RED_BITS, settings.redBits);
-    glfwWindowHint(GLFW_GREEN_BITS, settings.greenBits);
-    glfwWindowHint(GLFW_BLUE_BITS, settings.blueBits);
-    glfwWindowHint(GLFW_ALPHA_BITS, settings.alphaBits);
-    glfwWindowHint(GLFW_DEPTH_BITS, settings.depthBits);
-    glfwWindowHint(GLFW_STENCIL_BITS, settings.stencilBits);
-    glfwWindowHint(GLFW_SAMPLES, settings.numSamples);
-    glfwWindowHint(GLFW_DOUBLEBUFFER, settings.doubleBuffering ? GLFW_TRUE : GLFW_FALSE);
-    glfwWindowHint(GLFW_DECORATED, settings.decorated ? GLFW_TRUE : GLFW_FALSE);
-    glfwWindowHint(GLFW_RESIZABLE, settings.resizable ? GLFW_TRUE : GLFW_FALSE);
-    glfwWindowHint(GLFW_VISIBLE, settings.visible ? GLFW_TRUE : GLFW_FALSE);
+    ofSetGLFWWindowHints(settings);
     // Untitled and of no window class: no desktop or test takes it for the program.
     GLFWwindow* window = glfwCreateWindow(settings.width, settings.height, "", nullptr, nullptr);
     if (window == nullptr) {

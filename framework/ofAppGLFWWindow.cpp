@@ -5,6 +5,7 @@
 #include <string>
 
 #include "ofBaseApp.h"
+#include "ofGLFWWindowHints.h"
 #include "ofLog.h"
 #include "ofLoopListener.h"
 #include "ofNativeWindow.h"
@@ -29,8 +30,6 @@ std::string logGlfwFailure(const std::string& message) {
     ofLogError(moduleName, reason);
     return message + "\n" + reason;
 }
-
-int glfwBool(bool value) { return value ? GLFW_TRUE : GLFW_FALSE; }
 }  // namespace
 
 ofAppGLFWWindow::~ofAppGLFWWindow() { close(); }
@@ -45,20 +44,7 @@ bool ofAppGLFWWindow::setup(const ofGLFWWindowSettings& settings) {
     // GLFW's one call that any thread may make: it ends the event wait.
     ofSetLoopWaker(glfwPostEmptyEvent);
 
-    glfwDefaultWindowHints();
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, settings.glVersionMajor);
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, settings.glVersionMinor);
-    glfwWindowHint(GLFW_RED_BITS, settings.redBits);
-    glfwWindowHint(GLFW_GREEN_BITS, settings.greenBits);
-    glfwWindowHint(GLFW_BLUE_BITS, settings.blueBits);
-    glfwWindowHint(GLFW_ALPHA_BITS, settings.alphaBits);
-    glfwWindowHint(GLFW_DEPTH_BITS, settings.depthBits);
-    glfwWindowHint(GLFW_STENCIL_BITS, settings.stencilBits);
-    glfwWindowHint(GLFW_SAMPLES, settings.numSamples);
-    glfwWindowHint(GLFW_DOUBLEBUFFER, glfwBool(settings.doubleBuffering));
-    glfwWindowHint(GLFW_DECORATED, glfwBool(settings.decorated));
-    glfwWindowHint(GLFW_RESIZABLE, glfwBool(settings.resizable));
-    glfwWindowHint(GLFW_VISIBLE, glfwBool(settings.visible));
+    ofSetGLFWWindowHints(settings);
     glfwWindowHintString(GLFW_X11_CLASS_NAME, settings.windowClass.c_str());
     glfwWindowHintString(GLFW_X11_INSTANCE_NAME, settings.windowClass.c_str());
 
