@@ -105,6 +105,9 @@ ofActivation activateThroughManager(Display* display, Window window, Time time) 
     XSelectInput(display, window, PropertyChangeMask);
     const Atom activeWindow = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
     const Atom windowState = XInternAtom(display, "_NET_WM_STATE", False);
+    // A mark left from before (some managers set it when a window is
+    // shown unfocused) is no answer to this request: only one set now is.
+    const bool askedBefore = asksForAttention(display, window);
     // Source 1: a program's request; the manager restores, raises and
     // focuses the window when its rules allow.
     sendToManager(display, window, "_NET_ACTIVE_WINDOW", 1, static_cast<long>(time), 0, 0);
@@ -120,8 +123,9 @@ ofActivation activateThroughManager(Display* display, Window window, Time time) 
                                 return activated;
                             }
                             return event.xproperty.window == window && event.xproperty.atom == windowState &&
-                                   asksForAttention(display, window);
+                                   !askedBefore && asksForAttention(display, window);
                         });
+        activated = activated || isActive(display, window);
     }
     XSelectInput(display, window, NoEventMask);
     if (activated) {
