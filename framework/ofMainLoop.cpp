@@ -2,6 +2,7 @@
 
 #include "ofAppGLFWWindow.h"
 #include "ofBaseApp.h"
+#include "ofLog.h"
 #include "ofLoopListener.h"
 
 void ofMainLoop::addWindow(std::shared_ptr<ofAppGLFWWindow> newWindow) { window = std::move(newWindow); }
@@ -34,8 +35,11 @@ void ofMainLoop::run(std::shared_ptr<ofBaseApp> application) {
 
 void ofMainLoop::frame() {
     app->update();
-    // Shown on the first frame: set-up has sized it by now.
+    // Shown on the first frame: set-up has sized it by now. Set-up's lines
+    // are out first, as one reading the log expects them to be (a blocked
+    // stream holds this a moment at most).
     if (!shown) {
+        ofLogFlush();
         window->show();
     }
     int width = 0;
