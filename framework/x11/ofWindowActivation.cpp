@@ -99,15 +99,14 @@ bool asksForAttention(Display* display, Window window) {
 // window as asking for attention.
 constexpr std::chrono::seconds managerPatience{3};
 
-ofActivation activateThroughManager(Display* display, Window window, Time time) {
+// One request, and the wait for the manager's answer: true once the window
+// is active; false when the manager marks it as asking for attention (a
+// mark it had before, when markedBefore says so, is no answer), or when the
+// wait ends.
+bool requestActivation(Display* display, Window window, Time time, bool markedBefore) {
     const Window root = DefaultRootWindow(display);
-    XSelectInput(display, root, PropertyChangeMask);
-    XSelectInput(display, window, PropertyChangeMask);
     const Atom activeWindow = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
     const Atom windowState = XInternAtom(display, "_NET_WM_STATE", False);
-    // A mark left from before (some managers set it when a window is
-    // shown unfocused) is no answer to this request: only one set now is.
-    const bool askedBefore = asksForAttention(display, window);
     // Source 1: a program's request; the manager restores, raises and
     // focuses the window when its rules allow.
     sendToManager(display, window, "_NET_ACTIVE_WINDOW", 1, static_cast<long>(time), 0, 0);
@@ -123,9 +122,27 @@ ofActivation activateThroughManager(Display* display, Window window, Time time) 
                                 return activated;
                             }
                             return event.xproperty.window == window && event.xproperty.atom == windowState &&
-                                   !askedBefore && asksForAttention(display, window);
+                                   !markedBefore && asksForAttention(display, window);
                         });
         activated = activated || isActive(display, window);
+    }
+    return activated;
+}
+
+ofActivation activateThroughManager(Display* display, Window window, Time time) {
+    const Atom attention = XInternAtom(display, "_NET_WM_STATE_DEMANDS_ATTENTION", False);
+    XSelectInput(display, DefaultRootWindow(display), PropertyChangeMask);
+    XSelectInput(display, window, PropertyChangeMask);
+    bool activated = requestActivation(display, window, time, asksForAttention(display, window));
+    if (!activated) {
+        // A busy manager that reads an older request late, one sent with no
+        // time of its own (GLFW's when a window is shown), dates it when it
+        // reads it, and then finds this one's time older than the user's
+        // last act (seen under Mutter on a loaded machine). Asked once more,
+        // with the time now, and the mark it set taken off first.
+        sendToManager(display, window, "_NET_WM_STATE", 0, static_cast<long>(attention), 0, 1);
+        ofX11HelperWindow helper(display);
+        activated = requestActivation(display, window, helper.serverTime(), false);
     }
     XSelectInput(display, window, NoEventMask);
     if (activated) {
@@ -135,9 +152,7 @@ ofActivation activateThroughManager(Display* display, Window window, Time time) 
     // window take the front): the window asks for attention instead, where
     // the taskbar shows it. Many managers have marked it so already.
     if (!asksForAttention(display, window)) {
-        sendToManager(display, window, "_NET_WM_STATE", 1,
-                      static_cast<long>(XInternAtom(display, "_NET_WM_STATE_DEMANDS_ATTENTION", False)), 0,
-                      1);
+        sendToManager(display, window, "_NET_WM_STATE", 1, static_cast<long>(attention), 0, 1);
     }
     XSync(display, False);
     return ofActivation::asksForAttention;

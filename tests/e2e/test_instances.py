@@ -13,7 +13,7 @@ import unittest
 
 from Xlib import X, Xatom, display, protocol
 
-from harness import (BASE_HOSTS, EMULATOR, EXECUTABLE, LOADED, START, WAIT_SCALE, Program, ProgramTestCase, Xvfb,
+from harness import (BASE_HOSTS, EXECUTABLE, LOADED, START, WAIT_SCALE, Program, ProgramTestCase, Xvfb,
                      configuration, disk_drawn, private_file, silent_name_server, stop_process, wait_until)
 
 SHOWN = "showing its window"
@@ -357,13 +357,6 @@ UnderOpenbox = managed("Openbox")
 UnderXfwm4 = managed("Xfwm4")
 UnderKWin = managed("KWin")
 UnderMutter = managed("Mutter")
-if EMULATOR:
-    # Natively Mutter brings it forward; with both programs under qemu-user it marks the window
-    # as asking for attention instead, every time, for a reason not found yet.
-    for covered in ("test_a_window_covered_by_one_just_typed_into_comes_forward",
-                    "test_with_the_launchers_time_it_comes_forward_too"):
-        setattr(UnderMutter, covered, unittest.skip("under qemu-user Mutter refuses it; cause not yet found")(
-            getattr(BroughtForward, covered)))
 
 
 class UnderKWinExtreme(ManagedTestCase):
