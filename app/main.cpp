@@ -62,9 +62,9 @@ int main() {
         return 0;
     }
     // No window means nothing to control: say so (the framework has logged
-    // why) rather than run without one. Made at the settings' own size; the
-    // app gives it its size as it sets up, before it is shown.
-    if (!ofCreateWindow(ofGLWindowSettings())) {
+    // why) rather than run without one. Made at the framework's default
+    // size; the app gives it its size as it sets up, before it is shown.
+    if (!ofSetupOpenGL(ofDefaultWindowWidth, ofDefaultWindowHeight)) {
         ofEndStartupSequence();
         showStartFailure(ofGetWindowFailure());
         return 1;

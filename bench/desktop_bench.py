@@ -161,16 +161,16 @@ def sessions(xvfb, folder):
     for the idle ones."""
     ports = {"takecaller": PORT, "takecaller, host by name": PORT + 1, "baseline": PORT + 2, "minimal GLFW": PORT + 3,
              LONG_HOST: PORT + 6}
-    clicked = {"takecaller": takecaller_command(os.path.join(folder, "session"), port=PORT),
-               "takecaller, host by name": takecaller_command(os.path.join(folder, "named"), port=PORT + 1,
-                                                              host=NAME),
+    clicked = {"takecaller": takecaller_command(os.path.join(folder, "session"), port=ports["takecaller"]),
+               "takecaller, host by name": takecaller_command(os.path.join(folder, "named"),
+                                                              port=ports["takecaller, host by name"], host=NAME),
                # Not found, so sent to 0.0.0.0: this machine, where the clicker listens.
                LONG_HOST: takecaller_command(os.path.join(folder, "long"), port=ports[LONG_HOST],
                                              host="h" * (32 << 20))}
     if OPTIONS.baseline:
         clicked["baseline"] = takecaller_command(os.path.join(folder, "baseline"), os.path.abspath(OPTIONS.baseline),
-                                                 port=PORT + 2)
-    clicked["minimal GLFW"] = minimal_command(folder, port=PORT + 3)
+                                                 port=ports["baseline"])
+    clicked["minimal GLFW"] = minimal_command(folder, port=ports["minimal GLFW"])
     idle_only = {"after a refused press": takecaller_command(os.path.join(folder, "refused"), port=PORT + 4),
                  "a lookup pending on a silent name server":
                      takecaller_command(os.path.join(folder, "silent"), port=PORT + 5, host=SILENT_NAME)}

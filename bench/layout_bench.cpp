@@ -26,7 +26,7 @@ void layOutTheWindowText(benchmark::State& state, const std::string& host) {
     state.counters["cells"] = static_cast<double>(cells) / static_cast<double>(state.iterations());
 }
 
-void ShortHost(benchmark::State& state) { layOutTheWindowText(state, "192.168.1.50"); }
+void ShortHost(benchmark::State& state) { layOutTheWindowText(state, "127.0.0.1"); }
 void LongHost(benchmark::State& state) {
     layOutTheWindowText(state, std::string(std::size_t{32} << 20, 'h'));
 }

@@ -27,7 +27,7 @@ std::string ofLogLine(ofLogLevel level, const std::string& module, const std::st
 void ofLogToConsoleInBackground();
 
 // Waits, a short while at most, for the lines logged so far to be written:
-// for an exit that skips the exit handlers.
+// before the window first shows, and for an exit that skips the exit handlers.
 void ofLogFlush();
 
 inline void ofLogNotice(const std::string& module, const std::string& message) {

@@ -2,10 +2,14 @@
 
 #include <string>
 
+// The size a window is made at, before the application gives it its own.
+constexpr int ofDefaultWindowWidth = 1024;
+constexpr int ofDefaultWindowHeight = 768;
+
 // What an application asks of its window.
 struct ofGLWindowSettings {
-    int width = 1024;
-    int height = 768;
+    int width = ofDefaultWindowWidth;
+    int height = ofDefaultWindowHeight;
     std::string title = TAKECALLER_NAME;  // title bars, taskbars and window lists show it
     int glVersionMajor = 2;               // OpenGL 2.1
     int glVersionMinor = 1;

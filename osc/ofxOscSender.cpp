@@ -87,12 +87,13 @@ void ofxOscSender::setup(const std::string& host, int port) {
     watched.clear();
     followUpLookupAt.reset();
     failedOutcome = Outcome::sent;
-    if (host.empty() || ofxOsc::isTooLongForAName(host) || ofxOsc::isLiteralAddress(host)) {
+    const bool tooLongForAName = ofxOsc::isTooLongForAName(host);
+    if (host.empty() || tooLongForAName || ofxOsc::isLiteralAddress(host)) {
         // Answered by the system's lookup itself, which asks no name server
         // for them (Windows answers the empty name with this computer's);
         // a text too long for a name is not even given to it.
         resolver.reset();
-        if (ofxOsc::isTooLongForAName(host) || !ofxOsc::lookUpLiteralAddress(host, address)) {
+        if (tooLongForAName || !ofxOsc::lookUpLiteralAddress(host, address)) {
             address = 0;
             hostState = HostState::notFound;
             warnNotFound("setup", host, "");

@@ -47,8 +47,6 @@ public:
     // moment its datagram is delivered, so that no thread is started while
     // a recorder on this machine is being woken.
     static constexpr std::chrono::milliseconds followUpLookupDelay{5};
-    // Commands watched at once; past that the oldest one's watch ends.
-    static constexpr std::size_t maxWatchedCommands = WatchedCommands::capacity;
 
     // What the window shows of the sender.
     enum class HostState { found, lookingUp, notFound };
