@@ -72,7 +72,7 @@ void SenderSendMessage(benchmark::State& state) {
 void EncodeOnly(benchmark::State& state) {
     const ofxOscMessage start("/START");
     for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the benchmark's loop idiom
-        char buffer[ofxOscSender::stackPacketSize];
+        char buffer[RecentPackets::packetCapacity];
         osc::OutboundPacketStream packet(buffer, sizeof buffer);
         ofxOscPacket::encode(packet, start, true);
         benchmark::DoNotOptimize(packet.Data());

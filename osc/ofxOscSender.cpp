@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <memory>
 #include <stdexcept>
+#include <string_view>
 
 #include "hostMistakes.h"
 #include "ofLog.h"
@@ -339,15 +340,16 @@ void ofxOscSender::sendMessage(const ofxOscMessage& message, bool wrapInBundle) 
         failed(lastCommand, Outcome::notSent);
         return;
     }
-    const std::size_t needed = ofxOscPacket::size(message, wrapInBundle);
-    if (needed <= stackPacketSize) {
-        char buffer[stackPacketSize];
-        encodeAndSend(buffer, sizeof buffer, message, wrapInBundle);
+    const std::string_view packet = recentPackets.packetFor(message, wrapInBundle);
+    if (!packet.empty()) {
+        sendPacket(packet.data(), packet.size(), message.getAddress());
     } else {
         // Kept for a caller's longer address (this program's never are): the
         // full buffer, from the heap so the stack stays small.
         const std::unique_ptr<char[]> buffer(new char[packetBufferSize]);
-        encodeAndSend(buffer.get(), packetBufferSize, message, wrapInBundle);
+        osc::OutboundPacketStream stream(buffer.get(), packetBufferSize);
+        ofxOscPacket::encode(stream, message, wrapInBundle);
+        sendPacket(stream.Data(), stream.Size(), message.getAddress());
     }
     // The name is followed, off the press path: the next press goes to
     // where it points by then (a recorder given a new address is found even
@@ -358,28 +360,25 @@ void ofxOscSender::sendMessage(const ofxOscMessage& message, bool wrapInBundle) 
     }
 }
 
-void ofxOscSender::encodeAndSend(char* buffer, std::size_t capacity, const ofxOscMessage& message,
-                                 bool wrapInBundle) {
-    osc::OutboundPacketStream packet(buffer, capacity);
-    ofxOscPacket::encode(packet, message, wrapInBundle);
+void ofxOscSender::sendPacket(const char* data, std::size_t size, const std::string& command) {
     failedOutcome = Outcome::sent;
     ownAnswerError = 0;
-    int error = socket->send(packet.Data(), packet.Size());
+    int error = socket->send(data, size);
     if (error != 0) {
         // An answer to an earlier datagram, met by this one (which the
         // system then dropped): said for its own command, then this one
         // goes out again, once, whatever the error was.
-        hearAnswers("sendMessage", &message.getAddress());
-        error = socket ? socket->send(packet.Data(), packet.Size()) : error;
+        hearAnswers("sendMessage", &command);
+        error = socket ? socket->send(data, size) : error;
     }
     if (error != 0) {
-        hearAnswers("sendMessage", &message.getAddress());
+        hearAnswers("sendMessage", &command);
         // The window has toggled; the user must learn the recorders did not.
         // (A firewall's reject says more than the send's own "not permitted".)
-        logNotSent("sendMessage", message.getAddress(),
+        logNotSent("sendMessage", command,
                    ofxOsc::UdpTransmitSocket::describe(ownAnswerError != 0 ? ownAnswerError : error));
-        failed(message.getAddress(), Outcome::notSent);
+        failed(command, Outcome::notSent);
         return;
     }
-    watch(message.getAddress());
+    watch(command);
 }

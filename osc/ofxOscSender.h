@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "RecentPackets.h"
 #include "WatchedCommands.h"
 #include "ip/HostNameResolver.h"
 #include "ip/NetworkingUtils.h"
@@ -27,8 +28,6 @@ public:
     // Every send assembles its packet in a buffer of this size at most;
     // oscpack refuses a larger packet with "out of buffer memory".
     static constexpr std::size_t packetBufferSize = 327680;
-    // Packets up to this size are assembled on the stack: a press allocates nothing.
-    static constexpr std::size_t stackPacketSize = 256;
     static constexpr unsigned defaultUdpBufferSize = 65535;
     // The name its log lines carry.
     static constexpr const char* moduleName = "ofxOscSender";
@@ -119,7 +118,8 @@ private:
               const char* operation, const std::string* sending);
     void failed(const std::string& command, Outcome outcome);
     void watch(const std::string& command);
-    void encodeAndSend(char* buffer, std::size_t capacity, const ofxOscMessage& message, bool wrapInBundle);
+    // Sends one encoded packet of the command, and watches for its answers.
+    void sendPacket(const char* data, std::size_t size, const std::string& command);
 
     Services services;
     // Set by setup, even when it fails: what a send's retry connects to.
@@ -148,6 +148,9 @@ private:
     int ownAnswerError = 0;
 
     WatchedCommands watched;
+    // Packets up to its capacity are kept, not assembled anew: a press
+    // allocates nothing and, but the first of each command, encodes nothing.
+    RecentPackets recentPackets;
 
     // Sockets are made with SO_BROADCAST on, so a directed broadcast address
     // (host part all ones) reaches every recorder on its network.

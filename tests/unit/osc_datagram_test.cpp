@@ -78,6 +78,30 @@ TEST_F(SenderToReceiver, LengthFollowsTheAddressLength) {
     }
 }
 
+TEST_F(SenderToReceiver, KeptPacketsNeverStandForAnotherMessage) {
+    // The sender keeps recent packets: each send, in any mix of addresses,
+    // lengths and bundling, must still be exactly its own encoding.
+    const std::string longest = "/" + std::string(RecentPackets::packetCapacity - 29, 'k');  // just fits
+    const std::string tooLong = longest + "kkkk";                                            // just does not
+    struct Send {
+        std::string address;
+        bool wrapInBundle;
+    };
+    const Send sends[] = {{"/START", true}, {"/START", false}, {"/STOP", true}, {"/START", true},
+                          {"/STOP", false}, {"/START", false}, {longest, true}, {"/START", true},
+                          {tooLong, true},  {"/START", true},  {"/STOP", true}, {longest, true},
+                          {"/STAR", true},  {"/START", true},  {"/STOP", true}};
+    for (const Send& each : sends) {
+        SCOPED_TRACE(each.address.substr(0, 8) + (each.wrapInBundle ? " in a bundle" : " alone"));
+        const ofxOscMessage message(each.address);
+        std::string expected(ofxOscPacket::size(message, each.wrapInBundle), '\0');
+        osc::OutboundPacketStream stream(&expected[0], expected.size());
+        ofxOscPacket::encode(stream, message, each.wrapInBundle);
+        sender.sendMessage(message, each.wrapInBundle);
+        EXPECT_EQ(receiver.receive(), expected);
+    }
+}
+
 TEST_F(SenderToReceiver, PacketsBeyondTheEncoderBufferAreRefused) {
     const ofxOscMessage huge("/" + std::string(ofxOscSender::packetBufferSize, 'a'));
     EXPECT_THROW(sender.sendMessage(huge, true), osc::OutOfBufferMemoryException);
