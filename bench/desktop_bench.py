@@ -7,17 +7,19 @@ on both alike: starts alternate, and the two windows stand side by side for
 the rest. Prints: CPU used and thread wake-ups (context switches of all its
 threads) over the same 30 s idle, time from exec to the window being
 viewable (median of 10 starts), peak resident memory, and click-to-datagram
-latency (median and 99th percentile over 500 clicks each, made in-process
-through libxdo, the windows taking turns). A third window, pressed once with
-nothing listening at its port, is idle over the same 30 s: its wake-ups show
-that the watch for an answer to a press ends on its own; a fourth, whose host
-is a name that a silent name server never answers, shows that a pending
-lookup costs the window nothing. A takecaller whose host is 32 M characters long
-(not found, so sent to this machine) is clicked beside the others: its frames lay
-out only what shows of the host. A takecaller whose host is given as a name
-(found in the hosts file, and looked up again after every press) is clicked
-beside the others, and so is a baseline build (--baseline, an older commit's
-build folder) when given.
+latency (median and 99th percentile over 500 clicks of each program, made
+in-process through libxdo; each clicked program runs as three processes,
+and every round clicks each window once, in a shuffled order). A third
+window, pressed once with nothing listening at its port, is idle over the
+same 30 s: its wake-ups show that the watch for an answer to a press ends on
+its own; a fourth, whose host is a name that a silent name server never
+answers, shows that a pending lookup costs the window nothing. A takecaller
+whose host is 32 M characters long (not found, so sent to this machine) is
+clicked beside the others: its frames lay out only what shows of the host.
+A takecaller whose host is given as a name (found in the hosts file, and
+looked up again after every press) is clicked beside the others, and so is
+a baseline build (--baseline, an older commit's build folder), with a
+dotted host and by name, when given.
 
 Given a Windows build (--windows), it also measures takecaller.exe under
 Wine, left idle: CPU and wake-ups of its process over the same 30 s, once
@@ -61,7 +63,9 @@ BUILD = os.path.abspath(OPTIONS.build)
 PORT = 23000
 IDLE_SECONDS = int(os.environ.get("BENCH_IDLE_SECONDS", "30"))
 STARTS = int(os.environ.get("BENCH_STARTS", "10"))
-CLICKS = 500
+CLICKS = 500  # of each program, its processes' together
+INSTANCES = int(os.environ.get("BENCH_INSTANCES", "3"))  # processes of each clicked program
+COLUMNS = 6  # windows side by side in a row
 NAME = "recorder.test"  # in the bench's own hosts file, at 127.0.0.1
 SILENT_NAME = "silent.test"  # asked of a name server that never answers
 LONG_HOST = "takecaller, a 32 M-character host"  # a frame lays out only what shows of it
@@ -155,56 +159,77 @@ def measure_idle(pids, settle=1):
 
 def sessions(xvfb, folder):
     """The clicked programs side by side, measured over the same time: idle CPU and wake-ups,
-    click latency (clicks taking turns), and peak memory; and two more takecallers idle over
-    the same time. Returns {name: (idle %, median latency, 99th percentile, peak kiB, idle
-    wake-ups)} for the clicked ones, and {name: (idle %, wake-ups, main thread's wake-ups)}
-    for the idle ones."""
-    ports = {"takecaller": PORT, "takecaller, host by name": PORT + 1, "baseline": PORT + 2, "minimal GLFW": PORT + 3,
-             LONG_HOST: PORT + 6}
-    clicked = {"takecaller": takecaller_command(os.path.join(folder, "session"), port=ports["takecaller"]),
-               "takecaller, host by name": takecaller_command(os.path.join(folder, "named"),
-                                                              port=ports["takecaller, host by name"], host=NAME),
-               # Not found, so sent to 0.0.0.0: this machine, where the clicker listens.
-               LONG_HOST: takecaller_command(os.path.join(folder, "long"), port=ports[LONG_HOST],
-                                             host="h" * (32 << 20))}
+    click latency, and peak memory; and two more takecallers idle over the same time. Each
+    clicked program runs as INSTANCES processes, and every round clicks each window once in a
+    shuffled order: one process can sit better or worse than another (its CPU, its memory's
+    layout) by several per cent for its whole life, so a figure pools the clicks of all of a
+    program's processes. Returns {name: (idle %, median latency, 99th percentile, peak kiB, idle
+    wake-ups, clicks)} for the clicked ones (CPU and memory the median of its processes, wake-ups the
+    most of them), and {name: (idle %, wake-ups, main thread's wake-ups)} for the idle ones."""
+    programs = {"takecaller": (BUILD, "127.0.0.1"), "takecaller, host by name": (BUILD, NAME),
+                # Not found, so sent to 0.0.0.0: this machine, where the clicker listens.
+                LONG_HOST: (BUILD, "h" * (32 << 20))}
     if OPTIONS.baseline:
-        clicked["baseline"] = takecaller_command(os.path.join(folder, "baseline"), os.path.abspath(OPTIONS.baseline),
-                                                 port=ports["baseline"])
-    clicked["minimal GLFW"] = minimal_command(folder, port=ports["minimal GLFW"])
-    idle_only = {"after a refused press": takecaller_command(os.path.join(folder, "refused"), port=PORT + 4),
+        baseline = os.path.abspath(OPTIONS.baseline)
+        programs.update({"baseline": (baseline, "127.0.0.1"), "baseline, host by name": (baseline, NAME)})
+    programs["minimal GLFW"] = (None, None)
+    clicked = {}  # (program, instance): (command, port), started and clicked in this order
+    port = PORT
+    for instance in range(INSTANCES):  # one of each program, then the next one of each
+        for name, (build, host) in programs.items():
+            own = os.path.join(folder, "clicked-%d" % len(clicked))
+            command = (minimal_command(own, port=port) if build is None else
+                       takecaller_command(own, build, port=port, host=host))
+            clicked[(name, instance)] = (command, port)
+            port += 1
+    idle_only = {"after a refused press": takecaller_command(os.path.join(folder, "refused"), port=port),
                  "a lookup pending on a silent name server":
-                     takecaller_command(os.path.join(folder, "silent"), port=PORT + 5, host=SILENT_NAME)}
-    processes = {name: start(xvfb, command) for name, command in {**clicked, **idle_only}.items()}
+                     takecaller_command(os.path.join(folder, "silent"), port=port + 1, host=SILENT_NAME)}
+    commands = {**{key: command for key, (command, _port) in clicked.items()}, **idle_only}
+    processes = {key: start(xvfb, command) for key, command in commands.items()}
     try:
-        windows = {name: wait_until(lambda: window_of(xvfb, process.pid), 60, what="the window of " + name)
-                   for name, process in processes.items()}
-        # Side by side, so that each click lands on the window it is meant for.
-        for index, window in enumerate(windows.values()):
-            window.configure(x=250 * (index % 5), y=300 * (index // 5))
+        windows = {key: wait_until(lambda: window_of(xvfb, process.pid), 60, what="the window of %s" % (key,))
+                   for key, process in processes.items()}
+        # Side by side, so that each click lands on the window it is meant for. A
+        # program's processes share no row and no column: no program keeps the
+        # better places (a first run with each program's processes in a row of
+        # their own measured 1 % between two copies of one build).
+        names = list(programs)
+        places = {}
+        for key in windows:
+            if key in clicked:
+                name, instance = key
+                row, column = instance, (names.index(name) + 2 * instance) % COLUMNS
+            else:
+                row, column = INSTANCES + list(idle_only).index(key) // COLUMNS, list(idle_only).index(key)
+            places[key] = (210 * column, 230 * row)
+            windows[key].configure(x=places[key][0], y=places[key][1])
         xvfb.display.sync()
         pointer = dict(os.environ, DISPLAY=xvfb.name)
-        refused_index = list(windows).index("after a refused press")
-        subprocess.run(["xdotool", "mousemove", str(250 * (refused_index % 5) + 100),
-                        str(300 * (refused_index // 5) + 100), "click", "1", "mousemove", "1279", "1023"],
-                       env=pointer, check=True, timeout=10)
+        refused = places["after a refused press"]
+        subprocess.run(["xdotool", "mousemove", str(refused[0] + 100), str(refused[1] + 100), "click", "1",
+                        "mousemove", "1279", "1023"], env=pointer, check=True, timeout=10)
         idle = dict(zip(processes, measure_idle([process.pid for process in processes.values()], settle=5)))
-        names = list(clicked)
-        targets = ["%d:%d" % (windows[name].id, ports[name]) for name in names]
-        clicks = subprocess.run([os.path.join(BUILD, "tests", "clicker"), "latency", str(CLICKS), *targets],
+        keys = list(clicked)
+        targets = ["%d:%d" % (windows[key].id, clicked[key][1]) for key in keys]
+        rounds = -(-CLICKS // INSTANCES)
+        clicks = subprocess.run([os.path.join(BUILD, "tests", "clicker"), "latency", str(rounds), *targets],
                                 env=dict(os.environ, DISPLAY=xvfb.name), capture_output=True, text=True,
-                                timeout=300)
+                                timeout=60 + rounds * len(keys) * 0.1)
         if clicks.returncode != 0:
             raise AssertionError("clicker: " + clicks.stderr)
-        latencies = {name: [] for name in clicked}
+        latencies = {name: [] for name in programs}
         for line in clicks.stdout.splitlines():
             index, microseconds = line.split()
-            latencies[names[int(index)]].append(int(microseconds))
+            latencies[keys[int(index)][0]].append(int(microseconds))
         results = {}
-        for name in clicked:
+        for name in programs:
+            own = [key for key in keys if key[0] == name]
             ordered = sorted(latencies[name])
             p99 = ordered[min(len(ordered) - 1, int(len(ordered) * 0.99))]
-            results[name] = (idle[name][0], statistics.median(ordered), p99, peak_rss_kib(processes[name].pid),
-                             idle[name][1])
+            results[name] = (statistics.median(idle[key][0] for key in own), statistics.median(ordered), p99,
+                             statistics.median(peak_rss_kib(processes[key].pid) for key in own),
+                             max(idle[key][1] for key in own), len(ordered))
         return results, {name: idle[name] for name in idle_only}
     finally:
         for process in processes.values():
@@ -282,10 +307,10 @@ def main():
         ("peak resident memory (MiB)", "%.1f" % (ours[3] / 1024), "%.1f" % (floor[3] / 1024),
          "%.2f x (<= 1.1)" % (ours[3] / floor[3]), ours[3] <= 1.1 * floor[3]),
     ]
-    for name, (_cpu, median, p99, _peak, _woken) in results.items():
+    for name, (_cpu, median, p99, _peak, _woken, clicks) in results.items():
         if name == "minimal GLFW":
             continue
-        rows.append(("%s: click to datagram, median of %d (us)" % (name, CLICKS), "%.0f" % median, "%.0f" % floor[1],
+        rows.append(("%s: click to datagram, median of %d (us)" % (name, clicks), "%.0f" % median, "%.0f" % floor[1],
                      "%.2f x (<= 1.05)" % (median / floor[1]), median <= 1.05 * floor[1]))
         rows.append(("%s: click to datagram, 99th percentile (us)" % name, "%d" % p99, "%d" % floor[2],
                      "%.2f x (<= 1.2)" % (p99 / floor[2]), p99 <= 1.2 * floor[2]))
@@ -296,6 +321,17 @@ def main():
     print("|---|---|---|---|---|")
     for name, a, b, target, met in rows:
         print("| %s | %s | %s | %s | %s |" % (name, a, b, target, ("yes" if met else "NO") if target else ""))
+    if "baseline" in results:
+        # The same run's older build, dotted and by name, against each of this build's.
+        print()
+        print("| click to datagram, median (us) | this build | baseline | ratio | target | met |")
+        print("|---|---|---|---|---|---|")
+        for ours_name, theirs_name in (("takecaller", "baseline"),
+                                       ("takecaller, host by name", "baseline, host by name"),
+                                       ("takecaller, host by name", "baseline")):
+            a, b = results[ours_name][1], results[theirs_name][1]
+            print("| %s / %s | %.0f | %.0f | %.3f | <= 1 | %s |" % (ours_name, theirs_name, a, b, a / b,
+                                                                      "yes" if a <= b else "NO"))
     if arm64 is not None:
         print()
         print("| arm64 build under qemu-user (emulated) | value |")

@@ -1,17 +1,21 @@
 // Clicks a window through libxdo, in-process, so a click costs microseconds
 // rather than the milliseconds of starting one xdotool per click.
 //
-//   clicker latency COUNT WINDOW:PORT...  one click at a time, the windows in
-//                                         turn, COUNT rounds; prints for each
+//   clicker latency COUNT WINDOW:PORT...  one click at a time, each window once
+//                                         a round in a shuffled order, COUNT
+//                                         rounds; prints for each
 //                                         the window's index and the
 //                                         microseconds from the click to its
 //                                         datagram on 127.0.0.1:PORT
 //   clicker burst WINDOW COUNT            COUNT clicks as fast as libxdo makes them
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <numeric>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -44,8 +48,7 @@ void pointAt(const xdo_t* xdo, Window window) {
 
 // Clicks each window in turn, count rounds, and prints "INDEX MICROSECONDS"
 // for each click: the window's place in the list and the time from the
-// click to its datagram. Taking turns, in an order that flips each round,
-// lets drift weigh on all alike.
+// click to its datagram. Taking turns lets drift weigh on all alike.
 int latency(const xdo_t* xdo, const std::vector<Target>& targets, int count) {
     std::vector<std::unique_ptr<LoopbackReceiver>> receivers;
     for (const Target& target : targets) {
@@ -55,10 +58,14 @@ int latency(const xdo_t* xdo, const std::vector<Target>& targets, int count) {
             return 2;
         }
     }
+    // Each round in an order of its own: no window always follows the same
+    // one. Seeded, so that runs click alike.
+    std::mt19937 shuffler(1);
+    std::vector<std::size_t> order(targets.size());
+    std::iota(order.begin(), order.end(), 0);
     for (int i = 0; i < count; ++i) {
-        for (std::size_t k = 0; k < targets.size(); ++k) {
-            // Every other round in reverse (A B, B A, ...): no window always goes first.
-            const std::size_t t = i % 2 == 0 ? k : targets.size() - 1 - k;
+        std::shuffle(order.begin(), order.end(), shuffler);
+        for (const std::size_t t : order) {
             pointAt(xdo, targets[t].window);
             // Lets the program go back to waiting, as between a user's clicks.
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
