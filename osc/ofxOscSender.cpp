@@ -344,7 +344,7 @@ void ofxOscSender::sendMessage(const ofxOscMessage& message, bool wrapInBundle) 
     if (!packet.empty()) {
         sendPacket(packet.data(), packet.size(), message.getAddress());
     } else {
-        // Kept for a caller's longer address (this program's never are): the
+        // For a caller's longer address (this program's never are): the
         // full buffer, from the heap so the stack stays small.
         const std::unique_ptr<char[]> buffer(new char[packetBufferSize]);
         osc::OutboundPacketStream stream(buffer.get(), packetBufferSize);
