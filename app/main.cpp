@@ -20,8 +20,6 @@ namespace {
 // name server that does not answer holds it a second or so).
 constexpr std::chrono::seconds firstStartPatience{5};
 
-std::string quoted(const std::string& text) { return "\"" + ofLogEscape(text) + "\""; }
-
 // What became of the running program's window, for the second start's line.
 std::string bringForward(const InstanceLock::Running& running) {
     if (running.window == 0) {
@@ -35,9 +33,9 @@ std::string bringForward(const InstanceLock::Running& running) {
                    "instead";
         case ofActivation::otherDisplay: {
             const std::string here = ofNativeDisplayName();
-            return "its window is on display " + quoted(running.display) +
+            return "its window is on display " + ofLogQuoted(running.display) +
                    (here.empty() ? ", and this start has no display"
-                                 : ", not on this one (" + quoted(here) + ")");
+                                 : ", not on this one (" + ofLogQuoted(here) + ")");
         }
         case ofActivation::gone:
             break;

@@ -73,6 +73,8 @@ std::string ofLogEscape(const std::string& text) {
     return escapeWhere(text, [](unsigned char c) { return c < 0x20 || c > 0x7e || c == '"' || c == '\\'; });
 }
 
+std::string ofLogQuoted(const std::string& text) { return "\"" + ofLogEscape(text) + "\""; }
+
 std::string ofLogEscapePath(const std::string& path) {
     return escapeWhere(path, [](unsigned char c) { return c < 0x20 || c == 0x7f; });
 }

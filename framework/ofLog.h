@@ -47,6 +47,9 @@ const char* ofGetLogLevelName(ofLogLevel level);
 // line: bytes outside printable ASCII, the quote and the backslash become \xNN.
 std::string ofLogEscape(const std::string& text);
 
+// The same, between double quotes: how a line names a text from outside.
+std::string ofLogQuoted(const std::string& text);
+
 // A path made safe for one log line: only control characters become \xNN,
 // so that Windows' backslashes and any script stay readable.
 std::string ofLogEscapePath(const std::string& path);

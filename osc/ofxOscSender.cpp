@@ -22,8 +22,6 @@ using std::chrono::milliseconds;
 constexpr milliseconds earlyChecks[] = {milliseconds(5), milliseconds(20), milliseconds(50),
                                         milliseconds(100), milliseconds(200)};
 
-std::string quoted(const std::string& host) { return "\"" + ofLogEscape(host) + "\""; }
-
 std::string prefixed(const char* operation, const std::string& message) {
     return std::string(operation) + "(): " + message;
 }
@@ -36,7 +34,7 @@ std::string zeroAddressCaveat() {
 }
 
 void logNotSent(const char* operation, const std::string& command, const std::string& reason) {
-    ofLogError(moduleName, prefixed(operation, "\"" + ofLogEscape(command) + "\" not sent: " + reason));
+    ofLogError(moduleName, prefixed(operation, ofLogQuoted(command) + " not sent: " + reason));
 }
 
 // Still connected, as 0.0.0.0 (this machine on Linux, nowhere on Windows),
@@ -45,7 +43,7 @@ void warnNotFound(const char* operation, const std::string& host, std::string wh
     if (why.empty()) {
         why = ofxOsc::likelyHostMistake(host);
     }
-    ofLogWarning(moduleName, prefixed(operation, "host " + quoted(host) + " not found" +
+    ofLogWarning(moduleName, prefixed(operation, "host " + ofLogQuoted(host) + " not found" +
                                                      (why.empty() ? "" : " (" + why + ")") +
                                                      ", sending to 0.0.0.0" + zeroAddressCaveat()));
 }
@@ -58,14 +56,14 @@ void warnAboutAddress(const char* operation, const std::string& host, std::uint3
     // The lookup reads "010" as octal 8 and "127.1" as 127.0.0.1.
     const std::string dotted = ofxOsc::toDottedString(address);
     if (ofxOsc::isLiteralAddress(host) && dotted != host) {
-        ofLogWarning(moduleName, prefixed(operation, "host " + quoted(host) + " is read as " + dotted));
+        ofLogWarning(moduleName, prefixed(operation, "host " + ofLogQuoted(host) + " is read as " + dotted));
     }
     if (address == ofxOsc::limitedBroadcastAddress) {
         const std::string outcome =
             ofxOsc::zeroAddressIsThisMachine ? ": the commands go to this machine only" : zeroAddressCaveat();
         ofLogWarning(moduleName,
                      prefixed(operation, "the limited broadcast address 255.255.255.255 (host " +
-                                             quoted(host) + ") is sent to 0.0.0.0" + outcome +
+                                             ofLogQuoted(host) + ") is sent to 0.0.0.0" + outcome +
                                              "; use the network's own broadcast address (its host part all "
                                              "ones) to reach the recorders"));
     }
@@ -105,7 +103,7 @@ void ofxOscSender::setup(const std::string& host, int port) {
         const std::optional<ofxOsc::HostNameResolver::Answer> answer = resolver->takeAnswer();
         if (!answer) {
             // The window shows now, saying so; the answer connects the sender when it comes.
-            ofLogWarning(moduleName, "setup(): no answer yet for host " + quoted(host) +
+            ofLogWarning(moduleName, "setup(): no answer yet for host " + ofLogQuoted(host) +
                                          " (is the name server reachable?), sending to 0.0.0.0" +
                                          zeroAddressCaveat() + " until it is found");
             hostState = HostState::lookingUp;
@@ -165,8 +163,8 @@ void ofxOscSender::takeLookupAnswer(const char* operation) {
         previousSocket = std::move(socket);
         socket.reset();
     }
-    ofLogNotice(moduleName,
-                prefixed(operation, "host " + quoted(host) + " is now " + ofxOsc::toDottedString(address)));
+    ofLogNotice(moduleName, prefixed(operation, "host " + ofLogQuoted(host) + " is now " +
+                                                    ofxOsc::toDottedString(address)));
     warnAboutAddress(operation, host, address);
     reconnect();
 }
@@ -234,7 +232,7 @@ void ofxOscSender::hear(const ofxOsc::UdpTransmitSocket::Answer& answer,
         command = lastCommand;
     }
     if (ofxOsc::UdpTransmitSocket::isRefusal(answer.error)) {
-        ofLogWarning(moduleName, prefixed(operation, "\"" + ofLogEscape(command) + "\" refused by " +
+        ofLogWarning(moduleName, prefixed(operation, ofLogQuoted(command) + " refused by " +
                                                          ofxOsc::toDottedString(destination.address) + ":" +
                                                          std::to_string(destination.port) +
                                                          " (nothing listens on that port)"));
