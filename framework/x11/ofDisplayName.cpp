@@ -9,6 +9,12 @@ bool allDigits(const std::string& text) {
            std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); });
 }
 
+std::string lowerCase(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
 // The display a name reaches, in one spelling: "local:N" for the local
 // socket, "host:N" (lower case) through the network; the name as written
 // where it is not of the usual form.
@@ -27,17 +33,13 @@ std::string displayOf(const std::string& name) {
     }
     // Leading zeros name the same number.
     number.erase(0, std::min(number.find_first_not_of('0'), number.size() - 1));
-    std::string host = name.substr(0, colon);
+    std::string host = lowerCase(name.substr(0, colon));
     std::string protocol;
     const std::size_t slash = host.find('/');
     if (slash != std::string::npos) {
         protocol = host.substr(0, slash);
         host.erase(0, slash + 1);
     }
-    std::transform(host.begin(), host.end(), host.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    std::transform(protocol.begin(), protocol.end(), protocol.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     const bool localProtocol = protocol.empty() || protocol == "unix" || protocol == "local";
     if (localProtocol && (host.empty() || host == "unix")) {
         return "local:" + number;

@@ -4,6 +4,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
 #include <chrono>
 #include <vector>
 
@@ -46,6 +47,10 @@ std::vector<unsigned long> property(Display* display, Window window, const char*
     return values;
 }
 
+bool contains(const std::vector<unsigned long>& values, Atom atom) {
+    return std::find(values.begin(), values.end(), atom) != values.end();
+}
+
 // A window manager that says it takes activation requests: its check window
 // names itself, and _NET_SUPPORTED lists _NET_ACTIVE_WINDOW.
 bool managerActivates(Display* display) {
@@ -54,13 +59,8 @@ bool managerActivates(Display* display) {
     if (check.empty() || property(display, check[0], "_NET_SUPPORTING_WM_CHECK") != check) {
         return false;
     }
-    const Atom activeWindow = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
-    for (const unsigned long supported : property(display, root, "_NET_SUPPORTED")) {
-        if (supported == activeWindow) {
-            return true;
-        }
-    }
-    return false;
+    return contains(property(display, root, "_NET_SUPPORTED"),
+                    XInternAtom(display, "_NET_ACTIVE_WINDOW", False));
 }
 
 void sendToManager(Display* display, Window window, const char* type, long l0, long l1, long l2, long l3) {
@@ -84,13 +84,8 @@ bool isActive(Display* display, Window window) {
 }
 
 bool asksForAttention(Display* display, Window window) {
-    const Atom attention = XInternAtom(display, "_NET_WM_STATE_DEMANDS_ATTENTION", False);
-    for (const unsigned long state : property(display, window, "_NET_WM_STATE")) {
-        if (state == attention) {
-            return true;
-        }
-    }
-    return false;
+    return contains(property(display, window, "_NET_WM_STATE"),
+                    XInternAtom(display, "_NET_WM_STATE_DEMANDS_ATTENTION", False));
 }
 
 // How long the window manager has to act on the request. It acts at once when
