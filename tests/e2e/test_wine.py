@@ -246,25 +246,21 @@ class OneRemote(WineProgramTestCase):
             order = [child.id for child in d.screen().root.query_tree().children if child.id in ids]
             return order == [other.window.id, first.window.id]
         self.assertFalse(first_on_top(), "the later window covers the first")
+        path, _pid = self.second_start(first)
+        self.assertTrue(path.endswith("\\data\\configuration.xml"), path)
+        wait_until(first_on_top, WAIT, what="the first window in front")
+
+    def second_start(self, first):
+        """Starts first's executable again, which says one line and nothing on standard error, and
+        ends; returns the configuration path and the pid its line names (that of the remote it found)."""
         second = Program(self.xvfb, executable=first.executable)
         self.addCleanup(second.close)
         self.assertEqual(second.wait_exit(timeout=WAIT), 0)
         said = re.fullmatch(r"\[notice \] takecaller: already running with (.+) \(pid (\d+)\); showing its window\r\n",
                             second.stdout())
         self.assertIsNotNone(said, second.stdout())
-        self.assertTrue(said.group(1).endswith("\\data\\configuration.xml"), said.group(1))
         self.assertEqual(second.stderr(), "")
-        wait_until(first_on_top, WAIT, what="the first window in front")
-
-    def second_start(self, first):
-        """Starts first's executable again; returns the pid its line names (that of the remote it found)."""
-        second = Program(self.xvfb, executable=first.executable)
-        self.addCleanup(second.close)
-        self.assertEqual(second.wait_exit(timeout=WAIT), 0)
-        said = re.fullmatch(r"\[notice \] takecaller: already running with .+ \(pid (\d+)\); showing its window\r\n",
-                            second.stdout())
-        self.assertIsNotNone(said, second.stdout())
-        return int(said.group(1))
+        return said.group(1), int(said.group(2))
 
     def squat(self, path, pid=None):
         """Another program makes the claim's mapping for the configuration at path first, with its own
@@ -282,7 +278,7 @@ class OneRemote(WineProgramTestCase):
     def test_a_claim_another_program_took_first_is_passed_over(self):
         elsewhere = self.start_exe(configuration_text=configuration("127.0.0.1", 10))
         elsewhere.wait_viewable(timeout=WAIT)
-        remote = self.second_start(elsewhere)
+        _path, remote = self.second_start(elsewhere)
         # The mapping names the squatter's own process, or a running remote's (with a configuration of
         # its own); the window is the squatter's.
         for name, pid in (("its own process", None), ("another remote's process", remote)):
@@ -293,7 +289,7 @@ class OneRemote(WineProgramTestCase):
                 first.wait_viewable(timeout=WAIT)
                 self.assertEqual(first.stdout(), "", "the remote starts as if nothing held its claim")
                 # Later starts pass the squatter over too, and find the remote.
-                self.assertNotIn(self.second_start(first), (squatters[0], remote))
+                self.assertNotIn(self.second_start(first)[1], (squatters[0], remote))
                 first.key("Escape")
                 self.assertEqual(first.wait_exit(timeout=WAIT), 0)
 
