@@ -15,7 +15,8 @@ constexpr int defaultPort = 23000;
 Configuration readConfiguration() {
     Configuration configuration;
     ofxXmlSettings settings;
-    if (settings.loadFile(fileName)) {
+    configuration.loaded = settings.loadFile(fileName);
+    if (configuration.loaded) {
         // The result is not needed: without the root element, the top-level
         // elements are searched instead.
         settings.pushTag("takecaller");
@@ -24,7 +25,7 @@ Configuration readConfiguration() {
         settings.popTag();
         std::cerr << "config " << fileName << " loaded" << std::endl;
     }
-    if (configuration.port == Configuration::notLoadedPort) {
+    if (!configuration.configured()) {
         std::cout << "config " << fileName << " NOT loaded" << std::endl;
     }
     return configuration;
