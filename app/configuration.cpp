@@ -1,7 +1,8 @@
 #include "configuration.h"
 
-#include <iostream>
+#include <string>
 
+#include "ofLog.h"
 #include "ofxXmlSettings.h"
 
 const char* const configurationFileName = "configuration.xml";
@@ -23,10 +24,10 @@ Configuration readConfiguration() {
         configuration.host = settings.getAttribute("ip", "value", defaultHost);
         configuration.port = settings.getAttribute("port", "value", defaultPort);
         settings.popTag();
-        std::cerr << "config " << fileName << " loaded" << std::endl;
+        ofLogStatusLine(ofConsoleStream::error, std::string("config ") + fileName + " loaded");
     }
     if (!configuration.configured()) {
-        std::cout << "config " << fileName << " NOT loaded" << std::endl;
+        ofLogStatusLine(ofConsoleStream::output, std::string("config ") + fileName + " NOT loaded");
     }
     return configuration;
 }

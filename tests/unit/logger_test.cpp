@@ -5,12 +5,10 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
-#include <ostream>
 #include <string>
 #include <vector>
 
 #include "ofLog.h"
-#include "ofLogStreamBuffer.h"
 #include "ofLogWriter.h"
 #include "support/capture.h"
 
@@ -177,23 +175,4 @@ TEST(LogWriter, AFailedWriteLosesOnlyItsOwnLineUncounted) {
     writer.post(ofConsoleStream::output, "written\n");
     ASSERT_TRUE(writer.flush(seconds(10)));
     EXPECT_EQ(console.written(), std::vector<std::string>{"out: written\n"});
-}
-
-TEST(LogStreamBuffer, HandsOnWholeLinesOneByOne) {
-    // One post per line, however it was written: what is dropped is a whole line.
-    StoppableConsole console;
-    ofLogWriter writer(console.sink(), 8);
-    ofLogStreamBuffer buffer(writer, ofConsoleStream::error);
-    std::ostream stream(&buffer);
-    stream.setf(std::ios::unitbuf);  // as std::cerr: flushed after each piece
-    stream << "config "
-           << "configuration.xml"
-           << " loaded" << std::endl;
-    stream << "two\nlines\n" << 'x';
-    ASSERT_TRUE(writer.flush(seconds(10)));
-    EXPECT_EQ(console.written(), (std::vector<std::string>{"err: config configuration.xml loaded\n",
-                                                           "err: two\n", "err: lines\n"}));
-    buffer.postUnfinished();
-    ASSERT_TRUE(writer.flush(seconds(10)));
-    EXPECT_EQ(console.written().back(), "err: x");
 }
