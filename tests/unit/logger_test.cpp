@@ -56,7 +56,7 @@ using std::chrono::seconds;
 // hanging it.
 class StoppableConsole {
 public:
-    bool write(ofConsoleStream stream, const std::string& text) {
+    ofConsoleWritten write(ofConsoleStream stream, const std::string& text) {
         std::unique_lock<std::mutex> lock(mutex);
         ++entered;
         changed.notify_all();
@@ -66,10 +66,13 @@ public:
         }
         if (failing > 0) {
             --failing;
-            return false;
+            return ofConsoleWritten::failed;
+        }
+        if (withholding) {
+            return ofConsoleWritten::withheld;
         }
         lines.push_back((stream == ofConsoleStream::error ? "err: " : "out: ") + text);
-        return true;
+        return ofConsoleWritten::whole;
     }
     ofLogWriter::Sink sink() {
         return [this](ofConsoleStream stream, const std::string& text) { return write(stream, text); };
@@ -81,6 +84,12 @@ public:
     void letOneThrough() { set(passes, 1); }
     // The next count writes fail, as on a full disk.
     void failNext(int count) { set(failing, count); }
+    // Each write is withheld from now on, or no more, as the terminal of a
+    // job in the background (under "stty tostop") and in the foreground.
+    void withhold(bool on) {
+        const std::lock_guard<std::mutex> lock(mutex);
+        withholding = on;
+    }
 
     // Waits until count writes have begun in all.
     bool waitEntered(int count) {
@@ -106,6 +115,7 @@ private:
     std::condition_variable changed;
     int passes = running;  // writes that may finish before it stops again; running: all
     int failing = 0;
+    bool withholding = false;
     int entered = 0;
     std::vector<std::string> lines;
 };
@@ -175,4 +185,21 @@ TEST(LogWriter, AFailedWriteLosesOnlyItsOwnLineUncounted) {
     writer.post(ofConsoleStream::output, "written\n");
     ASSERT_TRUE(writer.flush(seconds(10)));
     EXPECT_EQ(console.written(), std::vector<std::string>{"out: written\n"});
+}
+
+TEST(LogWriter, WithheldLinesAreCountedWhenALineGoesThroughAndNeverHoldTheOneWhoWaits) {
+    StoppableConsole console;
+    console.withhold(true);
+    ofLogWriter writer(console.sink(), 8);
+    writer.post(ofConsoleStream::error, "withheld\n");
+    writer.post(ofConsoleStream::output, "withheld\n");
+    ASSERT_TRUE(console.waitEntered(2));
+    writer.post(ofConsoleStream::output, "withheld\n");
+    // Counted, not waited for: flushing (before the window shows, at exit) returns at once.
+    EXPECT_TRUE(writer.flush(seconds(10)));
+    EXPECT_TRUE(console.written().empty());
+    console.withhold(false);
+    writer.post(ofConsoleStream::output, "through\n");
+    ASSERT_TRUE(writer.flush(seconds(10)));
+    EXPECT_EQ(console.written(), (std::vector<std::string>{outputDropped, errorDropped, "out: through\n"}));
 }
