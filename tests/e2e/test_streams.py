@@ -229,7 +229,7 @@ class BlockedStreams(ProgramTestCase):
 
 
 class BackgroundJob(ProgramTestCase):
-    def test_a_background_start_under_tostop_shows_its_window_and_sends(self):
+    def test_a_background_start_under_tostop_shows_its_window_sends_and_counts_its_lines(self):
         # Without care, the first line written stops the whole program (SIGTTOU) before its window maps.
         terminal = StoppedTerminal()
         self.addCleanup(terminal.close)
