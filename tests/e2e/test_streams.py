@@ -42,7 +42,7 @@ if pid == 0:
     os.setpgid(0, 0)
     os.dup2(terminal, 1)
     os.dup2(terminal, 2)
-    os.execv(sys.argv[2], sys.argv[2:])
+    os.execvp(sys.argv[2], sys.argv[2:])
 os.setpgid(pid, pid)
 print(pid, flush=True)
 def to_foreground(signum, frame):
