@@ -42,7 +42,10 @@ if pid == 0:
     os.setpgid(0, 0)
     os.dup2(terminal, 1)
     os.dup2(terminal, 2)
-    os.execvp(sys.argv[2], sys.argv[2:])
+    try:
+        os.execvp(sys.argv[2], sys.argv[2:])
+    finally:
+        os._exit(127)  # quietly: a word on the terminal would stop this one
 os.setpgid(pid, pid)
 print(pid, flush=True)
 def to_foreground(signum, frame):
