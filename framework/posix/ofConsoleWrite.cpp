@@ -1,8 +1,6 @@
 #include "../ofConsoleWrite.h"
 
 #include <poll.h>
-#include <pthread.h>
-#include <signal.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -22,22 +20,9 @@ bool terminalForbidsWriting(int descriptor) {
     termios modes{};
     return ::tcgetattr(descriptor, &modes) == 0 && (modes.c_lflag & TOSTOP) != 0;
 }
-
-// For a text that the job is sent to the background just after it was
-// asked about (Ctrl-Z, then "bg"): with SIGTTOU blocked, the terminal lets
-// that one through instead of stopping the program.
-bool blockTerminalStop() {
-    sigset_t terminalStop;
-    sigemptyset(&terminalStop);
-    sigaddset(&terminalStop, SIGTTOU);
-    return pthread_sigmask(SIG_BLOCK, &terminalStop, nullptr) == 0;
-}
 }  // namespace
 
 ofConsoleWritten ofConsoleWrite(ofConsoleStream stream, const std::string& text) {
-    // Once for each thread that writes: the writer's own, as a rule.
-    static thread_local const bool stopBlocked = blockTerminalStop();
-    static_cast<void>(stopBlocked);
     const int descriptor = stream == ofConsoleStream::error ? STDERR_FILENO : STDOUT_FILENO;
     if (terminalForbidsWriting(descriptor)) {
         return ofConsoleWritten::withheld;
