@@ -44,8 +44,10 @@ windows_sources="glfw3 glew tinyxml oscpack"
 # multiarch, the arm64 compilers and libraries beside the machine's own.
 # libxdo-dev:arm64 cannot sit beside libxdo-dev: the library alone (libxdo3).
 # Its install test checks the package as the dev preset's does (lintian,
-# hardening-check from devscripts, desktop-file-validate, man).
-arm64_packages="cmake ninja-build pkg-config crossbuild-essential-arm64 dpkg-dev patch file qemu-user-static
+# hardening-check from devscripts, desktop-file-validate, man), and builds
+# the sources natively once (a rebuild keeps an edited configuration): the
+# run list too.
+arm64_packages="$run_packages crossbuild-essential-arm64 qemu-user-static
   libglfw3-dev:arm64 libglew-dev:arm64 libgl-dev:arm64 libtinyxml-dev:arm64 liboscpack-dev:arm64
   libgtest-dev:arm64 libx11-dev:arm64 libxdo3:arm64 libgl1-mesa-dri:arm64 libxdo-dev
   $e2e_packages desktop-file-utils man-db lintian devscripts"
