@@ -37,8 +37,9 @@ public:
     // Queues text for its stream; never waits for the sink.
     void post(ofConsoleStream stream, std::string text);
 
-    // Waits at most patience for everything posted so far to be written;
-    // true if it was.
+    // Waits for everything posted so far to be written; true if it was.
+    // Gives up (false) once one write has taken patience without ending: a
+    // stream that blocks.
     bool flush(std::chrono::milliseconds patience);
 
 private:
@@ -60,6 +61,7 @@ private:
     std::deque<Text> queue;
     Counts dropped{};
     bool writing = false;
+    std::size_t begun = 0;  // writes begun so far: one that stays unended blocks
     bool ending = false;
     bool threaded = false;
     std::thread thread;  // last: it starts once the rest is ready

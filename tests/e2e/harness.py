@@ -186,6 +186,13 @@ def prepare_wine(prefix, display_name):
                       # No prompts to install Mono or Gecko, which the program never needs.
                       WINEDLLOVERRIDES="mscoree,mshtml=")
     shutil.rmtree(prefix, ignore_errors=True)
+    # One server, and with it Wine's desktop, for the whole run (stop_wine ends it). A server that
+    # is not persistent ends 3 s after its last program, shutting the desktop down with it: a
+    # program started just then (after an installer, say) found no desktop to make its window on
+    # (under load, a failed start with status 1; Wine's own error is hidden by WINEDEBUG), and
+    # every start after a pause brought the server and the desktop up again.
+    os.makedirs(prefix)
+    subprocess.run(["wineserver", "--persistent"], check=True, timeout=60)
     subprocess.run(["wineboot", "-i"], check=True, timeout=300, stdin=subprocess.DEVNULL,
                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
