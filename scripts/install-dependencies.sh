@@ -4,7 +4,8 @@
 # libraries from into the machine's cache (only those missing; see
 # scripts/fetch-debian-sources.sh).
 #   scripts/install-dependencies.sh run      building and running it
-#   scripts/install-dependencies.sh windows  cross-building it for Windows
+#   scripts/install-dependencies.sh windows  cross-building it for Windows and
+#                                            testing that build under Wine
 #   scripts/install-dependencies.sh arm64    cross-building it for arm64 and
 #                                            testing that build under qemu-user
 #   scripts/install-dependencies.sh test     all of that, and what the tests,
