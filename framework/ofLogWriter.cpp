@@ -56,7 +56,20 @@ void ofLogWriter::post(ofConsoleStream stream, std::string text) {
 
 bool ofLogWriter::flush(std::chrono::milliseconds patience) {
     std::unique_lock<std::mutex> lock(mutex);
-    return changed.wait_for(lock, patience, [this] { return written(); });
+    // Patience is for a stream that blocks: one write that does not end in
+    // that time. Texts still waiting for the thread (on a loaded machine it
+    // may not have run yet) are waited for: they may be a failed start's
+    // only words.
+    for (;;) {
+        const bool wasWriting = writing;
+        const std::size_t begunBefore = begun;
+        if (changed.wait_for(lock, patience, [this] { return written(); })) {
+            return true;
+        }
+        if (wasWriting && writing && begun == begunBefore) {
+            return false;
+        }
+    }
 }
 
 void ofLogWriter::queueDropReports() {
@@ -86,6 +99,7 @@ void ofLogWriter::run() {
         const Text next = std::move(queue.front());
         queue.pop_front();
         writing = true;
+        ++begun;
         lock.unlock();
         const ofConsoleWritten outcome = sink(next.stream, next.text);
         lock.lock();

@@ -39,8 +39,9 @@ public:
     // Queues text for its stream; never waits for the sink.
     void post(ofConsoleStream stream, std::string text);
 
-    // Waits at most patience for everything posted so far to be written;
-    // true if it was.
+    // Waits for everything posted so far to be written; true if it was.
+    // Gives up (false) once one write has taken patience without ending: a
+    // stream that blocks.
     bool flush(std::chrono::milliseconds patience);
 
 private:
@@ -65,6 +66,7 @@ private:
     Counts dropped{};
     bool writing = false;
     bool withholding = false;  // the last text was withheld: the counts wait for the next one
+    std::size_t begun = 0;  // writes begun so far: one that stays unended blocks
     bool ending = false;
     bool threaded = false;
     std::thread thread;  // last: it starts once the rest is ready

@@ -14,6 +14,7 @@ import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "tests", "e2e"))
 from harness import Program, Xvfb, configuration, disk_drawn, first_frame, shows_exactly  # noqa: E402
+from status_texts import status_texts  # noqa: E402
 from PIL import Image  # noqa: E402
 
 GAP = 16
@@ -44,15 +45,17 @@ def status_pictures(xvfb):
     # Inside the namespaces every port is free: the recorders' usual one.
     refused = dropped = 23000
     # (what the window says, the configuration, how it is started, presses, what undoes it)
+    line = status_texts()
     cases = [
-        ("IP: \nport: -1\nno configuration loaded\n", None, (), 0, None),
-        ("IP: recorder.invalid\nport: 23000\nhost not found\n", configuration("recorder.invalid", 23000), (), 0,
-         None),
-        ("IP: localhost\nport: 23000\nnot connected\n", configuration("localhost", 23000), ("unshare", "-n"), 0,
-         None),
-        ("IP: 127.0.0.1\nport: %d\n/START not sent\n" % dropped, configuration("127.0.0.1", dropped), (), 1,
-         dropping(dropped)),
-        ("IP: 127.0.0.1\nport: %d\n/START refused\n" % refused, configuration("127.0.0.1", refused), (), 1, None),
+        ("IP: \nport: -1\n%s\n" % line["noConfiguration"], None, (), 0, None),
+        ("IP: recorder.invalid\nport: 23000\n%s\n" % line["hostNotFound"], configuration("recorder.invalid", 23000),
+         (), 0, None),
+        ("IP: localhost\nport: 23000\n%s\n" % line["notConnected"], configuration("localhost", 23000),
+         ("unshare", "-n"), 0, None),
+        ("IP: 127.0.0.1\nport: %d\n/START%s\n" % (dropped, line["notSent"]), configuration("127.0.0.1", dropped), (),
+         1, dropping(dropped)),
+        ("IP: 127.0.0.1\nport: %d\n/START%s\n" % (refused, line["refused"]), configuration("127.0.0.1", refused), (),
+         1, None),
     ]
     pictures = []
     for text, configuration_text, prefix, presses, undo in cases:

@@ -186,6 +186,11 @@ def prepare_wine(prefix, display_name):
                       # No prompts to install Mono or Gecko, which the program never needs.
                       WINEDLLOVERRIDES="mscoree,mshtml=")
     shutil.rmtree(prefix, ignore_errors=True)
+    # One server for the whole run (stop_wine ends it). One that is not persistent ends 3 s after
+    # its last program, and the next start brings it and Wine's services up again: 0.6 s against
+    # 0.1 s on an idle machine, far more on a loaded one, at every start after a pause.
+    os.makedirs(prefix)
+    subprocess.run(["wineserver", "--persistent"], check=True, timeout=60)
     subprocess.run(["wineboot", "-i"], check=True, timeout=300, stdin=subprocess.DEVNULL,
                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
@@ -324,8 +329,8 @@ class Program:
         """Waits for the window to be mapped; returns its geometry at that moment."""
         def viewable():
             if self.process.poll() is not None:
-                raise AssertionError("program exited with %s; stderr: %s" % (self.process.returncode,
-                                                                              self.stderr()))
+                raise AssertionError("program exited with %s; stdout: %r; stderr: %r" % (
+                    self.process.returncode, self.stdout(), self.stderr()))
             window = self.find_window()
             if window is None:
                 return None

@@ -63,6 +63,10 @@ def wine(*arguments, **options):
 
 
 class WineProgramTestCase(ProgramTestCase):
+    """Each test has its own /etc/hosts, naming this machine as every real one does: Wine looks the
+    machine's name up at start (and takes the empty host for it), so what the test sees never
+    depends on what the machine's own hosts file says."""
+
     @classmethod
     def setUpClass(cls):
         cls.xvfb = XVFB
@@ -70,6 +74,9 @@ class WineProgramTestCase(ProgramTestCase):
     @classmethod
     def tearDownClass(cls):
         pass
+
+    def setUp(self):
+        self.write_hosts = private_file(self, "/etc/hosts", BASE_HOSTS)
 
     def start_exe(self, **arguments):
         program = Program(self.xvfb, **arguments)
@@ -170,10 +177,10 @@ class WindowsProgram(WineProgramTestCase):
 
 class WhatTheWindowSays(WineProgramTestCase):
     """The third line, and the start beside a name server that never answers, under Wine. Each test
-    has its own /etc/hosts (naming this machine, as Wine asks for it at start) and resolv.conf."""
+    has its own resolv.conf too."""
 
     def setUp(self):
-        self.write_hosts = private_file(self, "/etc/hosts", BASE_HOSTS)
+        super().setUp()
         self.write_resolver = private_file(self, "/etc/resolv.conf", "")
 
     def assertShows(self, program, text, disk):

@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ofLog.h"
@@ -153,6 +154,26 @@ TEST(LogWriter, AStoppedStreamDropsWhatTheQueueCannotHoldAndCountsItOnceItRuns) 
     ASSERT_TRUE(writer.flush(seconds(10)));
     EXPECT_EQ(console.written(), (std::vector<std::string>{"out: held\n", "err: queued\n", "out: queued\n",
                                                            outputDropped, errorDropped}));
+}
+
+TEST(LogWriter, AFlushWaitsForAStreamThatIsSlowButMovingNotOnlyItsPatience) {
+    // A loaded machine: each write ends, but all of them take far longer than the patience.
+    std::vector<std::string> written;
+    std::mutex mutex;
+    ofLogWriter writer(
+        [&](ofConsoleStream, const std::string& text) {
+            std::this_thread::sleep_for(milliseconds(5));
+            const std::lock_guard<std::mutex> lock(mutex);
+            written.push_back(text);
+            return true;
+        },
+        64);
+    for (int line = 0; line < 60; ++line) {
+        writer.post(ofConsoleStream::error, "line\n");
+    }
+    EXPECT_TRUE(writer.flush(milliseconds(100))) << "each write ended: nothing blocked";
+    const std::lock_guard<std::mutex> lock(mutex);
+    EXPECT_EQ(written.size(), 60U);
 }
 
 TEST(LogWriter, TheCountStandsWhereTheLinesWereDropped) {
