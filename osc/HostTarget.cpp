@@ -1,5 +1,7 @@
 #include "HostTarget.h"
 
+#include <algorithm>
+
 #include "hostMistakes.h"
 #include "ofLog.h"
 #include "ofxOscSender.h"
@@ -49,13 +51,31 @@ void warnAboutAddress(const char* operation, const std::string& host, std::uint3
                                              "ones) to reach the recorders"));
     }
 }
+// What a name server answers, without 0.0.0.0 (a blocked name's answer, no recorder's).
+ofxOsc::HostAddresses recorderAddresses(const ofxOsc::HostNameResolver::Answer& answer) {
+    ofxOsc::HostAddresses addresses = answer.addresses;
+    addresses.erase(std::remove(addresses.begin(), addresses.end(), 0u), addresses.end());
+    return addresses;
+}
 }  // namespace
+
+void HostTarget::sayWhichOfSeveral(const char* operation, std::size_t count) {
+    if (count > 1 && !severalAddressesSaid) {
+        severalAddressesSaid = true;
+        ofLogNotice(moduleName,
+                    prefixed(operation, "host " + ofLogQuoted(host) + " has " + std::to_string(count) +
+                                            " addresses; the commands go to " +
+                                            ofxOsc::toDottedString(currentAddress) +
+                                            " only, for as long as the name has it"));
+    }
+}
 
 void HostTarget::setup(const std::string& host) {
     this->host = host;
     currentAddress = 0;
     hostState = State::found;
     followUpLookupAt.reset();
+    severalAddressesSaid = false;
     const bool tooLongForAName = ofxOsc::isTooLongForAName(host);
     if (host.empty() || tooLongForAName || ofxOsc::isLiteralAddress(host)) {
         // Answered by the system's lookup itself, which asks no name server
@@ -71,17 +91,19 @@ void HostTarget::setup(const std::string& host) {
         resolver.emplace(host, services.resolve, services.wake);
         resolver->waitFor(resolver->lookUp(), services.setupWait);
         const std::optional<ofxOsc::HostNameResolver::Answer> answer = resolver->takeAnswer();
+        const ofxOsc::HostAddresses addresses = answer ? recorderAddresses(*answer) : ofxOsc::HostAddresses();
         if (!answer) {
             // The window shows now, saying so; the answer connects the sender when it comes.
             ofLogWarning(moduleName, "setup(): no answer yet for host " + ofLogQuoted(host) +
                                          " (is the name server reachable?), sending to 0.0.0.0" +
                                          zeroAddressCaveat() + " until it is found");
             hostState = State::lookingUp;
-        } else if (!answer->found || answer->address == 0) {
+        } else if (addresses.empty()) {
             warnNotFound("setup", host, answer->found ? zeroAnswer : "");
             hostState = State::notFound;
         } else {
-            currentAddress = answer->address;
+            currentAddress = addresses.front();
+            sayWhichOfSeveral("setup", addresses.size());
         }
     }
     if (hostState == State::found) {
@@ -94,7 +116,8 @@ HostTarget::Change HostTarget::takeLookupAnswer(const char* operation) {
     if (!answer) {
         return Change::none;
     }
-    if (!answer->found || answer->address == 0) {
+    const ofxOsc::HostAddresses addresses = recorderAddresses(*answer);
+    if (addresses.empty()) {
         // A name server that has lost the name never takes away the address it had.
         if (hostState != State::found) {
             if (hostState == State::lookingUp) {
@@ -104,13 +127,20 @@ HostTarget::Change HostTarget::takeLookupAnswer(const char* operation) {
         }
         return Change::none;
     }
-    if (hostState == State::found && answer->address == currentAddress) {
+    // One recorder per name: while the address in use is still one of the
+    // name's (a round-robin name server rotates their order), every command
+    // goes on to it, so that no take is started on one machine and stopped
+    // on another.
+    if (hostState == State::found &&
+        std::find(addresses.begin(), addresses.end(), currentAddress) != addresses.end()) {
+        sayWhichOfSeveral(operation, addresses.size());
         return Change::confirmed;
     }
-    currentAddress = answer->address;
+    currentAddress = addresses.front();
     hostState = State::found;
     ofLogNotice(moduleName, prefixed(operation, "host " + ofLogQuoted(host) + " is now " +
                                                     ofxOsc::toDottedString(currentAddress)));
+    sayWhichOfSeveral(operation, addresses.size());
     warnAboutAddress(operation, host, currentAddress);
     return Change::moved;
 }
