@@ -51,11 +51,15 @@ void warnAboutAddress(const char* operation, const std::string& host, std::uint3
                                              "ones) to reach the recorders"));
     }
 }
-// What a name server answers, without 0.0.0.0 (a blocked name's answer, no recorder's).
-ofxOsc::HostAddresses recorderAddresses(const ofxOsc::HostNameResolver::Answer& answer) {
-    ofxOsc::HostAddresses addresses = answer.addresses;
-    addresses.erase(std::remove(addresses.begin(), addresses.end(), 0u), addresses.end());
-    return addresses;
+
+// The newest answer, its addresses without 0.0.0.0 (a blocked name's answer, no recorder's).
+std::optional<ofxOsc::HostNameResolver::Answer> takeRecorderAddresses(ofxOsc::HostNameResolver& resolver) {
+    std::optional<ofxOsc::HostNameResolver::Answer> answer = resolver.takeAnswer();
+    if (answer) {
+        ofxOsc::HostAddresses& addresses = answer->addresses;
+        addresses.erase(std::remove(addresses.begin(), addresses.end(), 0u), addresses.end());
+    }
+    return answer;
 }
 }  // namespace
 
@@ -90,20 +94,19 @@ void HostTarget::setup(const std::string& host) {
     } else {
         resolver.emplace(host, services.resolve, services.wake);
         resolver->waitFor(resolver->lookUp(), services.setupWait);
-        const std::optional<ofxOsc::HostNameResolver::Answer> answer = resolver->takeAnswer();
-        const ofxOsc::HostAddresses addresses = answer ? recorderAddresses(*answer) : ofxOsc::HostAddresses();
+        const std::optional<ofxOsc::HostNameResolver::Answer> answer = takeRecorderAddresses(*resolver);
         if (!answer) {
             // The window shows now, saying so; the answer connects the sender when it comes.
             ofLogWarning(moduleName, "setup(): no answer yet for host " + ofLogQuoted(host) +
                                          " (is the name server reachable?), sending to 0.0.0.0" +
                                          zeroAddressCaveat() + " until it is found");
             hostState = State::lookingUp;
-        } else if (addresses.empty()) {
+        } else if (answer->addresses.empty()) {
             warnNotFound("setup", host, answer->found ? zeroAnswer : "");
             hostState = State::notFound;
         } else {
-            currentAddress = addresses.front();
-            sayWhichOfSeveral("setup", addresses.size());
+            currentAddress = answer->addresses.front();
+            sayWhichOfSeveral("setup", answer->addresses.size());
         }
     }
     if (hostState == State::found) {
@@ -112,11 +115,11 @@ void HostTarget::setup(const std::string& host) {
 }
 
 HostTarget::Change HostTarget::takeLookupAnswer(const char* operation) {
-    const std::optional<ofxOsc::HostNameResolver::Answer> answer = resolver->takeAnswer();
+    const std::optional<ofxOsc::HostNameResolver::Answer> answer = takeRecorderAddresses(*resolver);
     if (!answer) {
         return Change::none;
     }
-    const ofxOsc::HostAddresses addresses = recorderAddresses(*answer);
+    const ofxOsc::HostAddresses& addresses = answer->addresses;
     if (addresses.empty()) {
         // A name server that has lost the name never takes away the address it had.
         if (hostState != State::found) {
