@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "HostTarget.h"
+#include "hostMistakes.h"
 #include "ip/HostNameResolver.h"
 #include "ip/LookupThread.h"
 #include "support/capture.h"
@@ -124,6 +125,79 @@ TEST(HostTarget, ANameFoundLateWithSeveralAddressesSaysSoWithItsNewAddress) {
                    "has 2 addresses; the commands go to 198.18.0.3 only, for as long as the name has it")),
         std::string::npos)
         << capture.standardOutput();
+}
+
+TEST(HostTarget, ALiteralIsReadANameLookedUpAndATextTooLongForANameNeither) {
+    const struct {
+        std::string host;
+        HostTarget::State state;
+        std::uint32_t address;
+        std::size_t asked;
+    } cases[] = {
+        {"127.0.0.1", HostTarget::State::found, 0x7f000001, 0},
+        {"127.1", HostTarget::State::found, 0x7f000001, 0},
+        {"", HostTarget::State::notFound, 0, 0},
+        {std::string(ofxOsc::maxHostNameLength + 1, 'a'), HostTarget::State::notFound, 0, 0},
+        {name, HostTarget::State::found, first, 1},
+        {"127.0.0.1.", HostTarget::State::found, first, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.host);
+        ScriptedNames names;
+        names.answerAtOnce(first);
+        HostTarget target(names.services(milliseconds(5000)));
+        const StreamCapture capture;
+        target.setup(c.host);
+        EXPECT_EQ(target.state(), c.state);
+        EXPECT_EQ(target.address(), c.address);
+        EXPECT_EQ(names.namesAsked().size(), c.asked);
+        // Only a name is followed after a press.
+        EXPECT_EQ(target.beforePress(), Change::none);
+        EXPECT_EQ(target.afterPress(), c.asked > 0);
+    }
+}
+
+TEST(HostTarget, TheLookupAfterAPressIsMadeOnceItsDelayIsOverAndOnlyOnceForABurst) {
+    ScriptedNames names;
+    names.answerAtOnce(first);
+    HostTarget target(names.services(milliseconds(5000)));
+    target.setup(name);
+    EXPECT_EQ(target.nextDue(), HostTarget::Clock::time_point::max());
+    EXPECT_TRUE(target.afterPress());
+    const HostTarget::Clock::time_point due = ScriptedNames::now() + HostTarget::followUpLookupDelay;
+    EXPECT_EQ(target.nextDue(), due);
+    names.advance(milliseconds(1));
+    EXPECT_FALSE(target.afterPress());  // the one due stands for this press too
+    EXPECT_EQ(target.nextDue(), due);
+    target.tick(ScriptedNames::now());
+    EXPECT_EQ(target.nextDue(), due);  // not yet
+    names.advance(HostTarget::followUpLookupDelay);
+    target.tick(ScriptedNames::now());
+    ASSERT_TRUE(names.waitForWakes(2));  // set-up's lookup and this one
+    EXPECT_EQ(names.namesAsked().size(), 2u);
+    EXPECT_EQ(target.nextDue(), HostTarget::Clock::time_point::max());
+}
+
+TEST(HostTarget, WithinTheCoverOfAPressThatWaitedInVainAPressWaitsATenth) {
+    // The name server is silent; the cover is measured on the test's
+    // clock, the waits themselves are real (they end early only with an answer).
+    ScriptedNames names;
+    names.beSilent();
+    const milliseconds wait(300);
+    HostTarget target(names.services(milliseconds(0), wait));
+    const StreamCapture capture;
+    target.setup(name);
+    const auto realWaitOfAPress = [&target] {
+        const auto start = std::chrono::steady_clock::now();
+        target.beforePress();
+        return std::chrono::steady_clock::now() - start;
+    };
+    EXPECT_GE(realWaitOfAPress(), wait);  // the first waits in full
+    names.advance(HostTarget::pressLookupCover - milliseconds(1));
+    EXPECT_LT(realWaitOfAPress(), wait / 2);  // in the cover: a tenth
+    names.advance(HostTarget::pressLookupCover);
+    EXPECT_GE(realWaitOfAPress(), wait);  // the cover over (it began at the last vain wait)
+    EXPECT_EQ(names.namesAsked().size(), 4u);
 }
 
 // The resolver's bounds, with lookups that each wait until the test answers
