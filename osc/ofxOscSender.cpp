@@ -7,7 +7,6 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "hostMistakes.h"
 #include "ofLog.h"
 #include "ofxOscPacket.h"
 
@@ -26,51 +25,13 @@ std::string prefixed(const char* operation, const std::string& message) {
     return std::string(operation) + "(): " + message;
 }
 
-// Where 0.0.0.0 is nowhere, the warnings that name it say so.
-std::string zeroAddressCaveat() {
-    return ofxOsc::zeroAddressIsThisMachine
-               ? std::string()
-               : std::string(" (") + ofxOsc::systemName + " sends nothing there: the commands go nowhere)";
-}
-
 void logNotSent(const char* operation, const std::string& command, const std::string& reason) {
     ofLogError(moduleName, prefixed(operation, ofLogQuoted(command) + " not sent: " + reason));
 }
 
-// Still connected, as 0.0.0.0 (this machine on Linux, nowhere on Windows),
-// but the user learns why the recorders hear nothing.
-void warnNotFound(const char* operation, const std::string& host, std::string why) {
-    if (why.empty()) {
-        why = ofxOsc::likelyHostMistake(host);
-    }
-    ofLogWarning(moduleName, prefixed(operation, "host " + ofLogQuoted(host) + " not found" +
-                                                     (why.empty() ? "" : " (" + why + ")") +
-                                                     ", sending to 0.0.0.0" + zeroAddressCaveat()));
-}
-
-// A name server that blocks a name (a DNS filter) answers 0.0.0.0 for it.
-constexpr const char* zeroAnswer = "its name server answers 0.0.0.0, as a blocked name's does";
-
-// Says what the user would not otherwise see about where the commands go.
-void warnAboutAddress(const char* operation, const std::string& host, std::uint32_t address) {
-    // The lookup reads "010" as octal 8 and "127.1" as 127.0.0.1.
-    const std::string dotted = ofxOsc::toDottedString(address);
-    if (ofxOsc::isLiteralAddress(host) && dotted != host) {
-        ofLogWarning(moduleName, prefixed(operation, "host " + ofLogQuoted(host) + " is read as " + dotted));
-    }
-    if (address == ofxOsc::limitedBroadcastAddress) {
-        const std::string outcome =
-            ofxOsc::zeroAddressIsThisMachine ? ": the commands go to this machine only" : zeroAddressCaveat();
-        ofLogWarning(moduleName,
-                     prefixed(operation, "the limited broadcast address 255.255.255.255 (host " +
-                                             ofLogQuoted(host) + ") is sent to 0.0.0.0" + outcome +
-                                             "; use the network's own broadcast address (its host part all "
-                                             "ones) to reach the recorders"));
-    }
-}
 }  // namespace
 
-ofxOscSender::ofxOscSender(const Services& services) : services(services) { ofAddLoopListener(this); }
+ofxOscSender::ofxOscSender(const Services& services) : target(services) { ofAddLoopListener(this); }
 
 ofxOscSender::~ofxOscSender() { ofRemoveLoopListener(this); }
 
@@ -79,45 +40,11 @@ void ofxOscSender::setup(const std::string& host, int port) {
         ofxOsc::setUdpBufferSize(defaultUdpBufferSize);
     }
     isSetUp = true;
-    this->host = host;
     this->port = port;
-    address = 0;
-    hostState = HostState::found;
     watched.clear();
-    followUpLookupAt.reset();
     failedOutcome = Outcome::sent;
-    const bool tooLongForAName = ofxOsc::isTooLongForAName(host);
-    if (host.empty() || tooLongForAName || ofxOsc::isLiteralAddress(host)) {
-        // Answered by the system's lookup itself, which asks no name server
-        // for them (Windows answers the empty name with this computer's);
-        // a text too long for a name is not even given to it.
-        resolver.reset();
-        if (tooLongForAName || !ofxOsc::lookUpLiteralAddress(host, address)) {
-            address = 0;
-            hostState = HostState::notFound;
-            warnNotFound("setup", host, "");
-        }
-    } else {
-        resolver.emplace(host, services.resolve, services.wake);
-        resolver->waitFor(resolver->lookUp(), services.setupWait);
-        const std::optional<ofxOsc::HostNameResolver::Answer> answer = resolver->takeAnswer();
-        if (!answer) {
-            // The window shows now, saying so; the answer connects the sender when it comes.
-            ofLogWarning(moduleName, "setup(): no answer yet for host " + ofLogQuoted(host) +
-                                         " (is the name server reachable?), sending to 0.0.0.0" +
-                                         zeroAddressCaveat() + " until it is found");
-            hostState = HostState::lookingUp;
-        } else if (!answer->found || answer->address == 0) {
-            warnNotFound("setup", host, answer->found ? zeroAnswer : "");
-            hostState = HostState::notFound;
-        } else {
-            address = answer->address;
-        }
-    }
-    if (hostState == HostState::found) {
-        warnAboutAddress("setup", host, address);
-    }
-    connectTo(address);
+    target.setup(host);
+    connectTo(target.address());
 }
 
 void ofxOscSender::connectTo(std::uint32_t newAddress) {
@@ -128,59 +55,26 @@ void ofxOscSender::connectTo(std::uint32_t newAddress) {
 
 void ofxOscSender::reconnect() {
     try {
-        connectTo(address);
+        connectTo(target.address());
     } catch (const std::runtime_error&) {
         // Not to the old address: "not connected" until a press or an answer connects.
         socket.reset();
     }
 }
 
-void ofxOscSender::takeLookupAnswer(const char* operation) {
-    const std::optional<ofxOsc::HostNameResolver::Answer> answer = resolver->takeAnswer();
-    if (!answer) {
-        return;
-    }
-    if (!answer->found || answer->address == 0) {
-        // A name server that has lost the name never takes away the address it had.
-        if (hostState != HostState::found) {
-            if (hostState == HostState::lookingUp) {
-                warnNotFound(operation, host, answer->found ? zeroAnswer : "");
-            }
-            hostState = HostState::notFound;
-        }
-        return;
-    }
-    if (hostState == HostState::found && answer->address == address) {
+void ofxOscSender::follow(HostTarget::Change change) {
+    if (change == HostTarget::Change::confirmed) {
         if (!socket) {
             reconnect();
         }
-        return;
+    } else if (change == HostTarget::Change::moved) {
+        if (!watched.empty() && socket) {
+            // Kept until its watches end: answers to the commands it sent may still come.
+            previousSocket = std::move(socket);
+            socket.reset();
+        }
+        reconnect();
     }
-    address = answer->address;
-    hostState = HostState::found;
-    if (!watched.empty() && socket) {
-        // Kept until its watches end: answers to the commands it sent may still come.
-        previousSocket = std::move(socket);
-        socket.reset();
-    }
-    ofLogNotice(moduleName, prefixed(operation, "host " + ofLogQuoted(host) + " is now " +
-                                                    ofxOsc::toDottedString(address)));
-    warnAboutAddress(operation, host, address);
-    reconnect();
-}
-
-void ofxOscSender::lookUpBeforePress() {
-    // The name may have come since (a hosts file edited, a name server
-    // back): a fresh look of its own, for a moment only. Once a press has
-    // waited in vain, the presses right after it (a burst of clicks) wait
-    // only as long as a hosts file takes to answer.
-    const Clock::time_point now = services.now();
-    const bool inBurst = lastVainPressWait && now - *lastVainPressWait < pressLookupCover;
-    const ofxOsc::HostNameResolver::LookupId lookup = resolver->lookUp();
-    if (!resolver->waitFor(lookup, inBurst ? services.pressWait / 10 : services.pressWait)) {
-        lastVainPressWait = now;
-    }
-    takeLookupAnswer("sendMessage");
 }
 
 bool ofxOscSender::hearAnswers(const char* operation, const std::string* sending) {
@@ -247,9 +141,7 @@ void ofxOscSender::failed(const std::string& command, Outcome outcome) {
     failedCommand = command;
     failedOutcome = outcome;
     // The recorder may have moved: its name is looked up again.
-    if (resolver && !resolver->isPending()) {
-        resolver->lookUp();
-    }
+    target.lookUpAgain();
 }
 
 void ofxOscSender::watch(const std::string& command) {
@@ -259,7 +151,7 @@ void ofxOscSender::watch(const std::string& command) {
 
 ofxOscSender::Status ofxOscSender::getStatus() const {
     Status status;
-    status.host = hostState;
+    status.host = target.state();
     status.connected = socket.has_value();
     status.outcome = failedOutcome;
     status.command = failedOutcome == Outcome::sent ? lastCommand : failedCommand;
@@ -277,15 +169,7 @@ ofxOscSender::Tick ofxOscSender::tick(Clock::time_point now) {
     if (!watched.empty()) {
         hearAnswers("update");
     }
-    if (resolver) {
-        takeLookupAnswer("update");
-        if (followUpLookupAt && now >= *followUpLookupAt) {
-            followUpLookupAt.reset();
-            if (!resolver->isPending()) {
-                resolver->lookUp();
-            }
-        }
-    }
+    follow(target.tick(now));
     // The watches that are over end; the next check is the earliest any
     // other one needs: an early one, or answerCheckInterval from now.
     // (Oldest first, and each began no later than the one after it.)
@@ -305,9 +189,7 @@ ofxOscSender::Tick ofxOscSender::tick(Clock::time_point now) {
         }
         next = std::min(next, check);
     }
-    if (followUpLookupAt) {
-        next = std::min(next, *followUpLookupAt);
-    }
+    next = std::min(next, target.nextDue());
     if (watched.empty()) {
         previousSocket.reset();
     }
@@ -319,17 +201,12 @@ ofxOscSender::Tick ofxOscSender::tick(Clock::time_point now) {
 
 void ofxOscSender::sendMessage(const ofxOscMessage& message, bool wrapInBundle) {
     lastCommand = message.getAddress();
-    if (resolver) {
-        takeLookupAnswer("sendMessage");
-        if (hostState != HostState::found) {
-            lookUpBeforePress();
-        }
-    }
+    follow(target.beforePress());
     if (!socket && isSetUp) {
         // Set up before the network was (at login, say): each press tries
         // again, so the first one that finds the network is sent.
         try {
-            connectTo(address);
+            connectTo(target.address());
         } catch (const std::runtime_error&) {
         }
     }
@@ -349,11 +226,7 @@ void ofxOscSender::sendMessage(const ofxOscMessage& message, bool wrapInBundle) 
         ofxOscPacket::encode(stream, message, wrapInBundle);
         sendPacket(stream.Data(), stream.Size(), message.getAddress());
     }
-    // The name is followed, off the press path: the next press goes to
-    // where it points by then (a recorder given a new address is found even
-    // when its old one answers nothing).
-    if (resolver && hostState == HostState::found && !followUpLookupAt) {
-        followUpLookupAt = services.now() + followUpLookupDelay;
+    if (target.afterPress()) {
         ofTickSoon(this);
     }
 }
