@@ -165,7 +165,7 @@ TEST(LogWriter, AFlushWaitsForAStreamThatIsSlowButMovingNotOnlyItsPatience) {
             std::this_thread::sleep_for(milliseconds(5));
             const std::lock_guard<std::mutex> lock(mutex);
             written.push_back(text);
-            return true;
+            return ofConsoleWritten::whole;
         },
         64);
     for (int line = 0; line < 60; ++line) {
