@@ -66,7 +66,7 @@ private:
     Counts dropped{};
     bool writing = false;
     bool withholding = false;  // the last text was withheld: the counts wait for the next one
-    std::size_t begun = 0;  // writes begun so far: one that stays unended blocks
+    std::size_t begun = 0;     // writes begun so far: one that stays unended blocks
     bool ending = false;
     bool threaded = false;
     std::thread thread;  // last: it starts once the rest is ready
