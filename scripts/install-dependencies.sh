@@ -16,11 +16,13 @@ cd "$(dirname "$0")/.."
 # target where the configure step finds Debian's library unfit; dpkg-dev
 # and file also make the Debian package (CPack's dependency computation);
 # python3 turns the icon files into the window icon's pixels; libx11-dev
-# raises a running program's window and hears of a lost display.
+# raises a running program's window and hears of a lost display; GLFW is
+# built from its source package, patched, with the X headers it needs.
 run_packages="cmake ninja-build g++ pkg-config dpkg-dev patch file python3
-  libglfw3-dev libglew-dev libgl-dev libx11-dev libtinyxml-dev liboscpack-dev"
+  libxrandr-dev libxinerama-dev libxcursor-dev libxi-dev libglew-dev libgl-dev libx11-dev libtinyxml-dev
+  liboscpack-dev"
 # oscpack's source package only where Debian's library does not fit (see below).
-run_sources=""
+run_sources="glfw3"
 
 # Cross compiler, the source packages' tools, the icon packer (python3-pil), the packers.
 windows_packages="cmake ninja-build g++-mingw-w64-x86-64-posix dpkg-dev patch python3 python3-pil nsis"
@@ -29,9 +31,10 @@ windows_sources="glfw3 glew tinyxml oscpack"
 # Debian multiarch: the arm64 compilers and libraries beside the machine's own.
 # libxdo-dev:arm64 cannot sit beside libxdo-dev: the library alone (libxdo3).
 arm64_packages="cmake ninja-build pkg-config crossbuild-essential-arm64 dpkg-dev patch file qemu-user-static
-  libglfw3-dev:arm64 libglew-dev:arm64 libgl-dev:arm64 libtinyxml-dev:arm64 liboscpack-dev:arm64
+  libxrandr-dev:arm64 libxinerama-dev:arm64 libxcursor-dev:arm64 libxi-dev:arm64
+  libglew-dev:arm64 libgl-dev:arm64 libtinyxml-dev:arm64 liboscpack-dev:arm64
   libgtest-dev:arm64 libx11-dev:arm64 libxdo3:arm64 libgl1-mesa-dri:arm64 libxdo-dev"
-arm64_sources="oscpack"
+arm64_sources="glfw3 oscpack"
 
 test_packages="libgtest-dev libbenchmark-dev
   xvfb xauth xfonts-base xdotool libxdo-dev libx11-dev python3 python3-xlib python3-pil
@@ -89,7 +92,7 @@ fi
 if [ "${1:-}" = run ] && ! printf '%s\n' '#include <oscpack/osc/OscTypes.h>' \
         'static_assert(sizeof(osc::int32) == 4 && sizeof(osc::int64) == 8, "oscpack integer types");' |
         g++ -fsyntax-only -x c++ - 2>/dev/null; then
-    sources=oscpack
+    sources="$sources oscpack"
 fi
 if [ -n "$sources" ]; then
     # shellcheck disable=SC2086

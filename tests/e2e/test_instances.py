@@ -371,6 +371,31 @@ class UnderKWinExtreme(ManagedTestCase):
         self.assertEqual(self.active(), other.window.id, "the window typed into keeps the focus")
 
 
+class AfterAManagerEnded(ProgramTestCase):
+    """A window manager that has ended leaves its check window's ID on the root window
+    (_NET_SUPPORTING_WM_CHECK), naming a window that is gone: a start after it runs as usual."""
+
+    def ended(self, how):
+        manager = WindowManager("Openbox", self.xvfb)
+        self.addCleanup(manager.stop)
+        os.kill(manager.process.pid, how)
+        manager.process.wait(timeout=10)
+        d = self.xvfb.display
+        check = d.screen().root.get_full_property(d.intern_atom("_NET_SUPPORTING_WM_CHECK"), X.AnyPropertyType)
+        self.assertIsNotNone(check, "the ended manager's check window is still named")
+
+    def test_a_start_after_the_window_manager_ended_shows_its_window_and_sends(self):
+        for how in (signal.SIGTERM, signal.SIGKILL):
+            with self.subTest(signal=how.name):
+                self.ended(how)
+                recorder = self.receiver()
+                program = self.start(configuration_text=configuration("127.0.0.1", recorder.port))
+                program.wait_viewable()
+                self.assertEqual(program.stderr(), LOADED)
+                self.assertPress(program, recorder, 1, START)
+                program.close()
+
+
 # --- without a window manager ---------------------------------------------------
 class SecondStart(ProgramTestCase):
     def started(self, program):
