@@ -371,6 +371,20 @@ class UnderKWinExtreme(ManagedTestCase):
         self.assertEqual(self.active(), other.window.id, "the window typed into keeps the focus")
 
 
+class UnderAStoppedManager(ManagedTestCase):
+    """A window manager that takes activation requests and answers none (stopped here; Sway and
+    Weston by policy): the second start waits once, briefly."""
+    MANAGER = "Openbox"
+
+    def test_a_second_start_ends_within_two_seconds_and_the_window_asks_for_attention(self):
+        first, _other = self.covered_after_typing()
+        os.kill(self.manager.process.pid, signal.SIGSTOP)
+        self.addCleanup(os.kill, self.manager.process.pid, signal.SIGCONT)
+        second = self.again(first)
+        self.assertEqual(second.wait_exit(timeout=2), 0)
+        self.assertEqual(second.stdout(), already_running(configuration_path(first), first.process.pid, REFUSED))
+
+
 class AfterAManagerEnded(ProgramTestCase):
     """A window manager that has ended leaves its check window's ID on the root window
     (_NET_SUPPORTING_WM_CHECK), naming a window that is gone: a start after it runs as usual."""
