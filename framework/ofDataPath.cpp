@@ -16,9 +16,9 @@ std::filesystem::path defaultRoot() {
     }
     std::error_code error;
     const std::filesystem::path used = std::filesystem::absolute("data", error);
-    ofLogError(moduleName, "cannot find the executable's folder; using \"" +
-                               ofLogEscape((error ? std::filesystem::path("data") : used).u8string()) +
-                               "\" in the working directory");
+    ofLogError(moduleName, "cannot find the executable's folder; using " +
+                               ofLogQuoted((error ? std::filesystem::path("data") : used).u8string()) +
+                               " in the working directory");
     return "data";
 }
 

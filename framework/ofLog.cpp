@@ -78,3 +78,5 @@ std::string ofLogQuoted(const std::string& text) { return "\"" + ofLogEscape(tex
 std::string ofLogEscapePath(const std::string& path) {
     return escapeWhere(path, [](unsigned char c) { return c < 0x20 || c == 0x7f; });
 }
+
+std::string ofLogQuotedPath(const std::string& path) { return "\"" + ofLogEscapePath(path) + "\""; }

@@ -53,3 +53,7 @@ std::string ofLogQuoted(const std::string& text);
 // A path made safe for one log line: only control characters become \xNN,
 // so that Windows' backslashes and any script stay readable.
 std::string ofLogEscapePath(const std::string& path);
+
+// The same, between double quotes: how a line names a path (or a system
+// object's name, which has a path's backslashes).
+std::string ofLogQuotedPath(const std::string& path);

@@ -1,7 +1,5 @@
 #include "ofxXmlSettings.h"
 
-#include <pthread.h>
-
 #include <algorithm>
 #include <cctype>
 #include <climits>
@@ -10,6 +8,7 @@
 #include "ofDataPath.h"
 #include "ofLog.h"
 #include "ofOpenRegularFile.h"
+#include "ofThreadWithStack.h"
 
 namespace {
 const char* const moduleName = "ofxXmlSettings";
@@ -136,25 +135,6 @@ static void* runParseJob(void* job) {
 }
 }
 
-// 0 once parsed, or the system's error number when no thread could be started.
-int parseOnItsOwnStack(ParseJob& job) {
-    pthread_attr_t attributes;
-    int error = pthread_attr_init(&attributes);
-    if (error != 0) {
-        return error;
-    }
-    pthread_t thread;
-    error = pthread_attr_setstacksize(&attributes, parserStackBytes);
-    if (error == 0) {
-        error = pthread_create(&thread, &attributes, runParseJob, &job);
-    }
-    pthread_attr_destroy(&attributes);
-    if (error == 0) {
-        pthread_join(thread, nullptr);
-    }
-    return error;
-}
-
 }  // namespace
 
 bool ofScanDecimalInt(const char* text, int& value) {
@@ -197,7 +177,7 @@ bool ofxXmlSettings::loadFile(const std::string& name) {
         return false;
     }
     if (!refusal.empty()) {
-        ofLogError(moduleName, "loadFile(): \"" + ofLogEscape(name) + "\" " + refusal);
+        ofLogError(moduleName, "loadFile(): " + ofLogQuoted(name) + " " + refusal);
         return false;
     }
     if (bytes.empty()) {
@@ -206,24 +186,25 @@ bool ofxXmlSettings::loadFile(const std::string& name) {
     // What Notepad saves as "Unicode" or "Unicode big endian": the reader
     // takes UTF-8 only, and without a word the user could not tell why.
     if (bytes.rfind("\xFF\xFE", 0) == 0 || bytes.rfind("\xFE\xFF", 0) == 0) {
-        ofLogError(moduleName, "loadFile(): \"" + ofLogEscape(name) + "\" is UTF-16; save it as UTF-8");
+        ofLogError(moduleName, "loadFile(): " + ofLogQuoted(name) + " is UTF-16; save it as UTF-8");
         return false;
     }
     prepareAsTinyXmlLoaderDoes(bytes);
     ParseJob job{&document, bytes.c_str(), false};
-    if (const int error = parseOnItsOwnStack(job); error != 0) {
+    if (const int error = ofRunOnThreadWithStack(parserStackBytes, ofThreadEnd::joined, runParseJob, &job);
+        error != 0) {
         // Out of threads or memory: parsed here only when it cannot nest
         // deeper than the bound, which any stack can take.
         if (static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '<')) > maxNestingDepth) {
-            ofLogError(moduleName, "loadFile(): \"" + ofLogEscape(name) +
-                                       "\" not parsed: no thread to parse it on (" +
+            ofLogError(moduleName, "loadFile(): " + ofLogQuoted(name) +
+                                       " not parsed: no thread to parse it on (" +
                                        std::generic_category().message(error) + ")");
             return false;
         }
         parse(job);
     }
     if (job.tooDeep) {
-        ofLogError(moduleName, "loadFile(): \"" + ofLogEscape(name) + "\" nests elements deeper than " +
+        ofLogError(moduleName, "loadFile(): " + ofLogQuoted(name) + " nests elements deeper than " +
                                    std::to_string(maxNestingDepth) + " levels");
         return false;
     }
@@ -240,7 +221,7 @@ TiXmlNode* ofxXmlSettings::current() const {
 bool ofxXmlSettings::pushTag(const std::string& tag) {
     TiXmlElement* child = TiXmlHandle(current()).FirstChildElement(tag).ToElement();
     if (child == nullptr) {
-        ofLogError(moduleName, "pushTag(): tag \"" + tag + "\" not found");
+        ofLogError(moduleName, "pushTag(): tag " + ofLogQuoted(tag) + " not found");
         return false;
     }
     path.push_back(child);

@@ -4,15 +4,12 @@
 #include <cctype>
 #include <string>
 
+#include "ofDigits.h"
+
 namespace ofxOsc {
 
 namespace {
 bool isSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
-
-bool isDigits(const std::string& text) {
-    return !text.empty() &&
-           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
 
 // "::1", "2001:db8::5", "[::1]", "[::1]:23000": brackets, or two colons or more.
 bool looksLikeIpv6(const std::string& host) {
@@ -23,7 +20,7 @@ bool looksLikeIpv6(const std::string& host) {
 bool hasPort(const std::string& host) {
     const std::size_t colon = host.find(':');
     return colon != std::string::npos && colon > 0 && host.find(':', colon + 1) == std::string::npos &&
-           isDigits(host.substr(colon + 1));
+           ofIsAllDigits(host.substr(colon + 1));
 }
 }  // namespace
 

@@ -31,10 +31,8 @@ struct InstanceLock::Held {
 };
 
 namespace {
-std::string quoted(const std::string& path) { return "\"" + ofLogEscapePath(path) + "\""; }
-
 std::string systemError(const std::string& what, const std::string& path) {
-    return "cannot " + what + " " + quoted(path) + ": " + std::strerror(errno);
+    return "cannot " + what + " " + ofLogQuotedPath(path) + ": " + std::strerror(errno);
 }
 
 bool sameFile(const struct stat& one, const struct stat& other) {
@@ -55,16 +53,16 @@ bool stillNamed(int folder, const std::string& name, int descriptor) {
 // only its user may put anything there. Empty when it may.
 std::string folderFault(const struct stat& status, const std::string& path) {
     if (S_ISLNK(status.st_mode)) {
-        return quoted(path) + " is a link";
+        return ofLogQuotedPath(path) + " is a link";
     }
     if (!S_ISDIR(status.st_mode)) {
-        return quoted(path) + " is not a folder";
+        return ofLogQuotedPath(path) + " is not a folder";
     }
     if (status.st_uid != ::geteuid()) {
-        return quoted(path) + " is another user's";
+        return ofLogQuotedPath(path) + " is another user's";
     }
     if ((status.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
-        return quoted(path) + " is open to other users";
+        return ofLogQuotedPath(path) + " is open to other users";
     }
     return {};
 }
@@ -74,16 +72,16 @@ std::string folderFault(const struct stat& status, const std::string& path) {
 // written through). Empty when it may.
 std::string fileFault(const struct stat& status, const std::string& path) {
     if (S_ISLNK(status.st_mode)) {
-        return quoted(path) + " is a link";
+        return ofLogQuotedPath(path) + " is a link";
     }
     if (!S_ISREG(status.st_mode)) {
-        return quoted(path) + " is not a regular file";
+        return ofLogQuotedPath(path) + " is not a regular file";
     }
     if (status.st_uid != ::geteuid()) {
-        return quoted(path) + " is another user's";
+        return ofLogQuotedPath(path) + " is another user's";
     }
     if (status.st_nlink > 1) {
-        return quoted(path) + " has other names (hard links)";
+        return ofLogQuotedPath(path) + " has other names (hard links)";
     }
     return {};
 }
@@ -109,7 +107,7 @@ int openOwnFolder(const std::string& path, std::string& fault) {
     }
     if (::fstat(folder, &opened) != 0 || !sameFile(named, opened) || !folderFault(opened, path).empty()) {
         ::close(folder);
-        fault = quoted(path) + " changed while it was opened";
+        fault = ofLogQuotedPath(path) + " changed while it was opened";
         return -1;
     }
     return folder;
@@ -271,7 +269,8 @@ bool InstanceLock::claim(const std::string& path, std::chrono::milliseconds pati
         }
         ::close(descriptor);
     }
-    warnUnclaimed(path, quoted(lockPath) + " was replaced " + std::to_string(lockAttempts) + " times");
+    warnUnclaimed(path,
+                  ofLogQuotedPath(lockPath) + " was replaced " + std::to_string(lockAttempts) + " times");
     return true;
 }
 

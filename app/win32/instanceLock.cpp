@@ -2,7 +2,9 @@
 
 #include <windows.h>
 
+#include "ofLog.h"
 #include "ofLongPathForm.h"
+#include "win32/ofUtf16.h"
 
 // A named file mapping in the session's own namespace, named after the
 // configuration and holding the running program's process ID and window:
@@ -41,35 +43,18 @@ constexpr int claimNames = 4;
 // after making it, before it is taken for another program's.
 constexpr auto unwrittenPatience = std::chrono::milliseconds(500);
 
-std::wstring wide(const std::string& text) {
-    const int size =
-        ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring result(static_cast<std::size_t>(size), L'\0');
-    ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), result.data(), size);
-    return result;
-}
-
-std::string narrow(const std::wstring& text) {
-    const int size = ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
-                                           nullptr, nullptr);
-    std::string result(static_cast<std::size_t>(size), '\0');
-    ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), result.data(), size,
-                          nullptr, nullptr);
-    return result;
-}
-
 // The path as Windows compares names: without regard to case, beyond ASCII
 // too (Ü and ü are one letter).
 std::string comparable(const std::string& path) {
-    std::wstring text = wide(path);
+    std::wstring text = ofUtf16(path);
     if (!text.empty()) {
         ::CharUpperBuffW(text.data(), static_cast<DWORD>(text.size()));
     }
-    return narrow(text);
+    return ofUtf8(text);
 }
 
 std::wstring claimName(const std::string& first, int index) {
-    return wide(index == 0 ? first : first + "-" + std::to_string(index));
+    return ofUtf16(index == 0 ? first : first + "-" + std::to_string(index));
 }
 
 // The file name of a process's image ("takecaller.exe"), or nothing.
@@ -153,7 +138,7 @@ bool write(HANDLE mapping, const Published& published) {
 std::optional<FileIdentity> identifyFile(const std::string& path) {
     // Opened for its attributes alone, sharing everything: no other program's
     // use of the file is disturbed.
-    const HANDLE file = ::CreateFileW(ofLongPathForm(wide(path)).c_str(), 0,
+    const HANDLE file = ::CreateFileW(ofLongPathForm(ofUtf16(path)).c_str(), 0,
                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
@@ -219,7 +204,7 @@ bool InstanceLock::claim(const std::string& path, std::chrono::milliseconds pati
             claim->mapping = ::CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
                                                   sizeof(Published), name.c_str());
             if (claim->mapping == nullptr) {
-                warnUnclaimed(path, "cannot make \"" + narrow(name) + "\": system error " +
+                warnUnclaimed(path, "cannot make " + ofLogQuotedPath(ofUtf8(name)) + ": system error " +
                                         std::to_string(::GetLastError()));
                 return true;
             }

@@ -2,9 +2,8 @@
 
 #include <windows.h>
 
-#include <filesystem>
-
 #include "../ofLongPathForm.h"
+#include "ofUtf16.h"
 
 namespace {
 // A HANDLE travels as the integer that the portable header holds.
@@ -31,7 +30,7 @@ long long ofRegularFile::read(char* buffer, std::size_t count) {
 bool ofOpenRegularFile(const std::string& name, ofRegularFile& file) {
     // The long form opens beyond MAX_PATH even where the system's long-path
     // setting is off.
-    const std::wstring path = ofLongPathForm(std::filesystem::u8path(name).wstring());
+    const std::wstring path = ofLongPathForm(ofUtf16(name));
     // Without backup semantics a directory does not open; a pipe's client
     // end opens at once or fails, it never waits. What opened is checked
     // itself: a disk file, not a directory.

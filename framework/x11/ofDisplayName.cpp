@@ -3,12 +3,9 @@
 #include <algorithm>
 #include <cctype>
 
-namespace {
-bool allDigits(const std::string& text) {
-    return !text.empty() &&
-           std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); });
-}
+#include "ofDigits.h"
 
+namespace {
 std::string lowerCase(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -25,10 +22,10 @@ std::string displayOf(const std::string& name) {
     }
     std::string number = name.substr(colon + 1);
     const std::size_t dot = number.find('.');
-    if (dot != std::string::npos && allDigits(number.substr(dot + 1))) {
+    if (dot != std::string::npos && ofIsAllDigits(number.substr(dot + 1))) {
         number.resize(dot);
     }
-    if (!allDigits(number)) {
+    if (!ofIsAllDigits(number)) {
         return name;
     }
     // Leading zeros name the same number.

@@ -16,8 +16,8 @@ const char* watchingModule = "";
 // returns: with its own words, which name no module and no status.
 int onDisplayLost(Display* display) {
     const char* name = display != nullptr ? DisplayString(display) : nullptr;
-    ofLogError(watchingModule, std::string("lost the connection to the display \"") +
-                                   ofLogEscape(name != nullptr ? name : "") + "\"");
+    ofLogError(watchingModule,
+               "lost the connection to the display " + ofLogQuoted(name != nullptr ? name : ""));
     // No exit handlers: they would talk to the display again. Nothing is sent
     // at this exit, as at any other. The line above is written first.
     ofLogFlush();

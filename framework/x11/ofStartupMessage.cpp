@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "ofDigits.h"
+
 unsigned long ofStartupIdTime(const std::string& id) {
     static const std::string marker = "_TIME";
     const std::size_t at = id.rfind(marker);
@@ -10,8 +12,7 @@ unsigned long ofStartupIdTime(const std::string& id) {
         return 0;
     }
     const std::string digits = id.substr(at + marker.size());
-    if (digits.empty() || digits.size() > 10 ||
-        !std::all_of(digits.begin(), digits.end(), [](unsigned char c) { return c >= '0' && c <= '9'; })) {
+    if (digits.size() > 10 || !ofIsAllDigits(digits)) {
         return 0;
     }
     const unsigned long long time = std::strtoull(digits.c_str(), nullptr, 10);

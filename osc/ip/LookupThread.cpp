@@ -1,10 +1,10 @@
 #include "LookupThread.h"
 
-#include <pthread.h>
-
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+
+#include "ofThreadWithStack.h"
 
 namespace ofxOsc {
 
@@ -63,19 +63,12 @@ static void* runLookup(void* argument) {
 
 LookupThread::LookupThread(const std::string& host, NameResolver resolve, void (*answered)())
     : shared(new Shared(host, resolve, answered)) {
-    pthread_attr_t attributes;
-    pthread_attr_init(&attributes);
-    // (A thread otherwise gets the main one's limit, which may be small.)
-    pthread_attr_setstacksize(&attributes, lookupThreadStackSize);
-    pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
-    pthread_t thread;
     runningThreads.fetch_add(1);
-    if (pthread_create(&thread, &attributes, runLookup, shared) != 0) {
+    if (ofRunOnThreadWithStack(lookupThreadStackSize, ofThreadEnd::detached, runLookup, shared) != 0) {
         runningThreads.fetch_sub(1);
         shared->isAnswered = true;
         shared->holders = 1;
     }
-    pthread_attr_destroy(&attributes);
 }
 
 LookupThread::~LookupThread() {
