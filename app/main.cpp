@@ -22,6 +22,9 @@ constexpr std::chrono::seconds firstStartPatience{5};
 
 // What became of the running program's window, for the second start's line.
 std::string bringForward(const InstanceLock::Running& running) {
+    if (running.pid == 0) {
+        return "it could not say where its window is (it said why when it started)";
+    }
     if (running.window == 0) {
         return "its window is not shown yet (it is still starting); try again in a moment";
     }
@@ -54,8 +57,9 @@ int main() {
     const std::string configuration = configurationRealPath();
     if (!instance.claim(configuration, firstStartPatience)) {
         const InstanceLock::Running& running = instance.running();
-        ofLogNotice(TAKECALLER_NAME, "already running with " + ofLogEscapePath(configuration) + " (pid " +
-                                         std::to_string(running.pid) + "); " + bringForward(running));
+        const std::string pid = running.pid != 0 ? " (pid " + std::to_string(running.pid) + ")" : "";
+        ofLogNotice(TAKECALLER_NAME,
+                    "already running with " + ofLogEscapePath(configuration) + pid + "; " + bringForward(running));
         ofEndStartupSequence();
         return 0;
     }

@@ -500,6 +500,34 @@ class SecondStart(ProgramTestCase):
         self.assertEqual(program.wait_exit(), 0)
         self.assertEqual(set(os.listdir(runtime)) & made, set(), "removed at exit")
 
+    def test_a_lock_that_cannot_be_written_is_warned_of_once_and_a_second_start_says_so_at_once(self):
+        # A runtime folder of its own, full: the lock file is made, but its line cannot be written.
+        runtime = tempfile.mkdtemp(prefix="takecaller-full-")
+        self.addCleanup(os.rmdir, runtime)
+        subprocess.run(["mount", "-t", "tmpfs", "-o", "size=16k,mode=0700", "takecaller-full", runtime], check=True,
+                       timeout=10)
+        self.addCleanup(subprocess.run, ["umount", runtime], check=False, timeout=10)
+        filler = os.open(os.path.join(runtime, "filler"), os.O_WRONLY | os.O_CREAT, 0o600)
+        try:
+            while True:
+                os.write(filler, b"x" * 4096)
+        except OSError:
+            pass
+        finally:
+            os.close(filler)
+        environment = dict(os.environ, DISPLAY=self.xvfb.name, XDG_RUNTIME_DIR=runtime)
+        first = self.started(self.start(configuration_text=configuration("127.0.0.1", 9), environment=environment))
+        lock, = set(os.listdir(runtime)) - {"filler"}
+        self.assertEqual(first.stdout(), "[warning] takecaller: cannot write \"%s\" (No space left on device): a "
+                         "second start with this configuration cannot find this window, and says so\n"
+                         % os.path.join(runtime, lock))
+        second = Program(self.xvfb, executable=first.executable, environment=environment)
+        self.addCleanup(second.close)
+        self.assertEqual(second.wait_exit(timeout=1), 0, "at once")
+        self.assertEqual(second.stdout(), "[notice ] takecaller: already running with %s; it could not say where "
+                         "its window is (it said why when it started)\n" % configuration_path(first))
+        self.assertEqual(first.stdout().count("[warning]"), 1, "warned once")
+
     def test_a_start_after_the_first_was_killed_runs(self):
         first = self.started(self.start(configuration_text=configuration("127.0.0.1", 9)))
         os.kill(first.process.pid, signal.SIGKILL)
