@@ -1,6 +1,7 @@
 """One remote per configuration: a second start with the same file brings the first window forward and
 ends; a copy with a file of its own runs beside it. Under real window managers too, with the launch
 feedback a desktop's launcher shows, and during a first start's slow set-up."""
+import fcntl
 import os
 import select
 import shutil
@@ -8,6 +9,7 @@ import signal
 import stat
 import subprocess
 import tempfile
+import threading
 import time
 import unittest
 
@@ -385,6 +387,101 @@ class UnderAStoppedManager(ManagedTestCase):
         self.assertEqual(second.stdout(), already_running(configuration_path(first), first.process.pid, REFUSED))
 
 
+class ScriptedManager(threading.Thread):
+    """Plays a window manager that takes activation requests and answers each as the test's rule
+    says (accept(time, count): True brings the window forward, False marks it as asking for
+    attention); keeps the time of each request. Started once the first window is up."""
+    NAMES = ("_NET_SUPPORTING_WM_CHECK", "_NET_SUPPORTED", "_NET_ACTIVE_WINDOW", "_NET_WM_STATE",
+             "_NET_WM_STATE_DEMANDS_ATTENTION")
+
+    def __init__(self, name, accept):
+        super().__init__(daemon=True)
+        self.display = display.Display(name)
+        self.root = self.display.screen().root
+        self.accept = accept
+        self.requests = []
+        self.stopping = False
+        self.atom = {atom: self.display.intern_atom(atom) for atom in self.NAMES}
+        check = self.root.create_window(-1, -1, 1, 1, 0, X.CopyFromParent, X.InputOnly, X.CopyFromParent)
+        for window in (check, self.root):
+            window.change_property(self.atom["_NET_SUPPORTING_WM_CHECK"], Xatom.WINDOW, 32, [check.id])
+        self.root.change_property(self.atom["_NET_SUPPORTED"], Xatom.ATOM, 32,
+                                  [self.atom[atom] for atom in self.NAMES[2:]])
+        # A request goes to whoever hears the root window's substructure.
+        self.root.change_attributes(event_mask=X.SubstructureNotifyMask)
+        self.display.sync()
+        self.start()
+
+    def mark(self, window, marked):
+        window.change_property(self.atom["_NET_WM_STATE"], Xatom.ATOM, 32,
+                               [self.atom["_NET_WM_STATE_DEMANDS_ATTENTION"]] if marked else [])
+
+    def handle(self, event):
+        if event.type != X.ClientMessage:
+            return
+        _format, data = event.data
+        if event.client_type == self.atom["_NET_ACTIVE_WINDOW"]:
+            self.requests.append(data[1])
+            if self.accept(data[1], len(self.requests)):
+                self.mark(event.window, False)
+                self.root.change_property(self.atom["_NET_ACTIVE_WINDOW"], Xatom.WINDOW, 32, [event.window.id])
+            else:
+                self.mark(event.window, True)
+        elif (event.client_type == self.atom["_NET_WM_STATE"] and
+              data[1] == self.atom["_NET_WM_STATE_DEMANDS_ATTENTION"] and data[0] in (0, 1)):
+            self.mark(event.window, data[0] == 1)
+        self.display.flush()
+
+    def run(self):
+        while not self.stopping:
+            while self.display.pending_events():
+                self.handle(self.display.next_event())
+            select.select([self.display], [], [], 0.05)
+
+    def stop(self):
+        self.stopping = True
+        self.join(5)
+        for atom in ("_NET_SUPPORTING_WM_CHECK", "_NET_SUPPORTED", "_NET_ACTIVE_WINDOW"):
+            self.root.delete_property(self.atom[atom])
+        self.display.sync()
+        self.display.close()
+
+
+class UnderAScriptedManager(ProgramTestCase):
+    """The requests no window manager here refuses the way some do: the test answers them."""
+
+    def first_with_manager(self, accept):
+        first = self.start(configuration_text=configuration("127.0.0.1", 9))
+        first.wait_viewable()
+        manager = ScriptedManager(self.xvfb.name, accept)
+        self.addCleanup(manager.stop)
+        return first, manager
+
+    def second_start(self, first, outcome=SHOWN):
+        second = Program(self.xvfb, executable=first.executable)
+        self.addCleanup(second.close)
+        self.assertEqual(second.wait_exit(timeout=1), 0, "at once")
+        self.assertEqual(second.stdout(), already_running(configuration_path(first), first.process.pid, outcome))
+
+    def test_a_refused_request_is_asked_again_at_once_with_a_fresh_time(self):
+        first, manager = self.first_with_manager(lambda _time, count: count > 1)
+        self.second_start(first)
+        self.assertEqual(len(manager.requests), 2, "asked once more")
+        self.assertGreaterEqual(manager.requests[1], manager.requests[0], "with the time now")
+
+    def test_without_a_startup_id_the_request_carries_the_servers_time(self):
+        # KWin refuses a request of time 0 (CurrentTime).
+        first, manager = self.first_with_manager(lambda time, _count: time != 0)
+        self.second_start(first)
+        self.assertNotEqual(manager.requests[0], 0)
+        self.assertEqual(len(manager.requests), 1, "taken the first time")
+
+    def test_twice_refused_the_window_asks_for_attention(self):
+        first, manager = self.first_with_manager(lambda _time, _count: False)
+        self.second_start(first, REFUSED)
+        self.assertEqual(len(manager.requests), 2, manager.requests)
+
+
 class AfterAManagerEnded(ProgramTestCase):
     """A window manager that has ended leaves its check window's ID on the root window
     (_NET_SUPPORTING_WM_CHECK), naming a window that is gone: a start after it runs as usual."""
@@ -527,6 +624,36 @@ class SecondStart(ProgramTestCase):
         self.assertEqual(second.stdout(), "[notice ] takecaller: already running with %s; it could not say where "
                          "its window is (it said why when it started)\n" % configuration_path(first))
         self.assertEqual(first.stdout().count("[warning]"), 1, "warned once")
+
+    def test_a_published_window_of_another_process_is_left_alone(self):
+        first = self.started(self.start(configuration_text=configuration("127.0.0.1", 9)))
+        runtime = os.environ["XDG_RUNTIME_DIR"]
+
+        def held_by_first(name):
+            with open(os.path.join(runtime, name)) as file:
+                return file.read().split(" ")[0] == str(first.process.pid)
+        lock, = [name for name in os.listdir(runtime) if held_by_first(name)]
+        os.kill(first.process.pid, signal.SIGKILL)
+        first.process.wait(timeout=5)
+        # A window of the test's own, and another live process that the lock says owns it.
+        d = self.xvfb.display
+        window = d.screen().root.create_window(0, 0, 50, 50, 0, X.CopyFromParent)
+        window.change_property(d.intern_atom("_NET_WM_PID"), Xatom.CARDINAL, 32, [os.getpid()])
+        window.map()
+        d.sync()
+        self.addCleanup(lambda: (window.destroy(), d.sync()))
+        claimant = subprocess.Popen(["sleep", "30"])
+        self.addCleanup(stop_process, claimant)
+        with open(os.path.join(runtime, lock), "r+") as file:
+            fcntl.flock(file, fcntl.LOCK_EX)
+            file.write("%d %d %s\n" % (claimant.pid, window.id, self.xvfb.name))
+            file.flush()
+            second = self.again(first)
+            self.assertEqual(second.wait_exit(), 0)
+            self.assertEqual(second.stdout(), already_running(configuration_path(first), claimant.pid,
+                                                              "its window was not found"))
+        self.assertNotEqual(d.get_input_focus().focus.id, window.id, "nobody else's window is focused")
+        os.remove(os.path.join(runtime, lock))
 
     def test_a_start_after_the_first_was_killed_runs(self):
         first = self.started(self.start(configuration_text=configuration("127.0.0.1", 9)))
