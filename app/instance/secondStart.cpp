@@ -47,8 +47,8 @@ bool claimOrHandOver(InstanceLock& instance) {
     }
     const InstanceLock::Running& running = instance.running();
     const std::string pid = running.pid != 0 ? " (pid " + std::to_string(running.pid) + ")" : "";
-    ofLogNotice(TAKECALLER_NAME,
-                "already running with " + ofLogEscapePath(configuration) + pid + "; " + bringForward(running));
+    ofLogNotice(TAKECALLER_NAME, "already running with " + ofLogEscapePath(configuration) + pid + "; " +
+                                     bringForward(running));
     ofEndStartupSequence();
     return false;
 }

@@ -88,6 +88,12 @@ bool asksForAttention(Display* display, Window window) {
                     XInternAtom(display, "_NET_WM_STATE_DEMANDS_ATTENTION", False));
 }
 
+// Asks the manager to set (or take off) the window's mark.
+void askForAttention(Display* display, Window window, bool marked) {
+    sendToManager(display, window, "_NET_WM_STATE", marked ? 1 : 0,
+                  static_cast<long>(XInternAtom(display, "_NET_WM_STATE_DEMANDS_ATTENTION", False)), 0, 1);
+}
+
 // How long the window manager has to answer, the request and its retry
 // together. One that acts acts at once, and one that refuses mostly says so
 // at once, by marking the window as asking for attention; a busy desktop (a
@@ -131,8 +137,7 @@ Answer awaitAnswer(Display* display, Window window, std::chrono::steady_clock::t
 Answer requestActivation(Display* display, Window window, Time time,
                          std::chrono::steady_clock::time_point deadline) {
     if (asksForAttention(display, window)) {
-        sendToManager(display, window, "_NET_WM_STATE", 0,
-                      static_cast<long>(XInternAtom(display, "_NET_WM_STATE_DEMANDS_ATTENTION", False)), 0, 1);
+        askForAttention(display, window, false);
     }
     sendToManager(display, window, "_NET_ACTIVE_WINDOW", 1, static_cast<long>(time), 0, 0);
     return awaitAnswer(display, window, deadline);
@@ -160,8 +165,7 @@ ofActivation activateThroughManager(Display* display, Window window, Time time) 
     // window take the front), or no answer: the window asks for attention
     // instead, where the taskbar shows it. A refusal has marked it so already.
     if (!asksForAttention(display, window)) {
-        sendToManager(display, window, "_NET_WM_STATE", 1,
-                      static_cast<long>(XInternAtom(display, "_NET_WM_STATE_DEMANDS_ATTENTION", False)), 0, 1);
+        askForAttention(display, window, true);
     }
     XSync(display, False);
     return ofActivation::asksForAttention;

@@ -22,8 +22,8 @@
 struct InstanceLock::Held {
     int folder = -1;
     int file = -1;
-    std::string name;  // the file's, in folder
-    std::string path;  // folder and name, for what is said
+    std::string name;          // the file's, in folder
+    std::string path;          // folder and name, for what is said
     bool unpublished = false;  // a write failed, and was warned of
 
     Held() = default;
@@ -295,8 +295,8 @@ bool InstanceLock::claim(const std::string& path, std::chrono::milliseconds pati
 
 void InstanceLock::publishWindow(std::uintptr_t window, const std::string& display) {
     if (held) {
-        held->publish(std::to_string(::getpid()) + " " + std::to_string(window) + " " + (display.empty() ? "-" : display) +
-                "\n");
+        held->publish(std::to_string(::getpid()) + " " + std::to_string(window) + " " +
+                      (display.empty() ? "-" : display) + "\n");
     }
 }
 
