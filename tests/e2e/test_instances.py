@@ -630,6 +630,8 @@ class SecondStart(ProgramTestCase):
         runtime = os.environ["XDG_RUNTIME_DIR"]
 
         def held_by_first(name):
+            if not name.startswith("takecaller-") or not os.path.isfile(os.path.join(runtime, name)):
+                return False
             with open(os.path.join(runtime, name)) as file:
                 return file.read().split(" ")[0] == str(first.process.pid)
         lock, = [name for name in os.listdir(runtime) if held_by_first(name)]
