@@ -94,12 +94,12 @@ void askForAttention(Display* display, Window window, bool marked) {
                   static_cast<long>(XInternAtom(display, "_NET_WM_STATE_DEMANDS_ATTENTION", False)), 0, 1);
 }
 
-// How long the window manager has to answer, the request and its retry
-// together. One that acts acts at once, and one that refuses mostly says so
-// at once, by marking the window as asking for attention; a busy desktop (a
-// compositor drawing in software) may take a moment. One that takes
-// requests and answers none (Sway and Weston by policy, a stopped one) holds
-// the second start, and the launcher's busy pointer, this long.
+// How long the window manager has to answer a request. One that acts acts
+// at once, and one that refuses mostly says so at once, by marking the
+// window as asking for attention; a busy desktop (a compositor drawing in
+// software) may take a moment. One that takes requests and answers none
+// (Sway and Weston by policy, a stopped one) holds the second start, and
+// the launcher's busy pointer, this long, once.
 constexpr std::chrono::milliseconds managerPatience{1500};
 
 enum class Answer { activated, refused, none };
@@ -134,28 +134,27 @@ Answer awaitAnswer(Display* display, Window window, std::chrono::steady_clock::t
 // Source 1: a program's request; the manager restores, raises and focuses
 // the window when its rules allow. A mark the window has from before is
 // taken off first, so that a refusal shows.
-Answer requestActivation(Display* display, Window window, Time time,
-                         std::chrono::steady_clock::time_point deadline) {
+Answer requestActivation(Display* display, Window window, Time time) {
     if (asksForAttention(display, window)) {
         askForAttention(display, window, false);
     }
     sendToManager(display, window, "_NET_ACTIVE_WINDOW", 1, static_cast<long>(time), 0, 0);
-    return awaitAnswer(display, window, deadline);
+    return awaitAnswer(display, window, std::chrono::steady_clock::now() + managerPatience);
 }
 
 ofActivation activateThroughManager(Display* display, Window window, Time time) {
     XSelectInput(display, DefaultRootWindow(display), PropertyChangeMask);
     XSelectInput(display, window, PropertyChangeMask);
-    const auto deadline = std::chrono::steady_clock::now() + managerPatience;
-    Answer answer = requestActivation(display, window, time, deadline);
+    Answer answer = requestActivation(display, window, time);
     if (answer == Answer::refused) {
         // A busy manager that reads an older request late, one sent with no
         // time of its own (GLFW's when a window is shown), dates it when it
         // reads it, and then finds this one's time older than the user's
         // last act (seen under Mutter on a loaded machine). Asked once more
-        // at once, with the time now, within the same wait.
+        // at once, with the time now: a manager that has answered is there
+        // to answer again. Only a refusal is asked again, never silence.
         ofX11HelperWindow helper(display);
-        answer = requestActivation(display, window, helper.serverTime(), deadline);
+        answer = requestActivation(display, window, helper.serverTime());
     }
     XSelectInput(display, window, NoEventMask);
     if (answer == Answer::activated) {
