@@ -17,5 +17,5 @@ enum class ofActivation {
 // process pid, published on display (as ofNativeDisplayName names it there):
 // restored from an icon, raised and focused, as the desktop's rules for
 // activation by a program allow. Waits a second and a half at most for the
-// desktop's answer; asks once more at once where it refuses.
+// desktop, and asks once more at once where it refuses.
 ofActivation ofActivateWindow(std::uintptr_t window, long pid, const std::string& display);

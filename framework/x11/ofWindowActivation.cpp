@@ -94,23 +94,32 @@ void askForAttention(Display* display, Window window, bool marked) {
                   static_cast<long>(XInternAtom(display, "_NET_WM_STATE_DEMANDS_ATTENTION", False)), 0, 1);
 }
 
-// How long the window manager has to answer a request. One that acts acts
-// at once, and one that refuses mostly says so at once, by marking the
-// window as asking for attention; a busy desktop (a compositor drawing in
-// software) may take a moment. One that takes requests and answers none
-// (Sway and Weston by policy, a stopped one) holds the second start, and
-// the launcher's busy pointer, this long, once.
+// How long the window manager has to answer, the request and its retry
+// together. One that acts acts at once, and one that refuses says so at
+// once, by marking the window as asking for attention or by passing the
+// request over; a busy desktop (a compositor drawing in software) may take
+// a moment. One that takes requests and answers none (Sway and Weston by
+// policy, a stopped one) holds the second start, and the launcher's busy
+// pointer, this long, once.
 constexpr std::chrono::milliseconds managerPatience{1500};
 
-enum class Answer { activated, refused, none };
+enum class Answer {
+    activated,   // the window is active
+    refused,     // marked as asking for attention (it had no mark when asked)
+    passedOver,  // the manager has read the request and done nothing
+    none,        // nothing by the deadline
+};
 
-// The manager's answer to a request just sent: the window active, or
-// marked as asking for attention (the window had no mark when it was sent),
-// or nothing by the deadline.
-Answer awaitAnswer(Display* display, Window window, std::chrono::steady_clock::time_point deadline) {
+// The manager's answer to a request just sent. Where reader is a window of
+// ours, a question about it (its frame extents, which every manager answers
+// in turn) went out after the request: its answer tells that the manager
+// has read the request.
+Answer awaitAnswer(Display* display, Window window, Window reader,
+                   std::chrono::steady_clock::time_point deadline) {
     const Window root = DefaultRootWindow(display);
     const Atom activeWindow = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
     const Atom windowState = XInternAtom(display, "_NET_WM_STATE", False);
+    const Atom frameExtents = XInternAtom(display, "_NET_FRAME_EXTENTS", False);
     if (isActive(display, window)) {
         return Answer::activated;
     }
@@ -125,6 +134,9 @@ Answer awaitAnswer(Display* display, Window window, std::chrono::steady_clock::t
         } else if (event.xproperty.window == window && event.xproperty.atom == windowState &&
                    asksForAttention(display, window)) {
             answer = Answer::refused;
+        } else if (reader != None && event.xproperty.window == reader &&
+                   event.xproperty.atom == frameExtents) {
+            answer = isActive(display, window) ? Answer::activated : Answer::passedOver;
         }
         return answer != Answer::none;
     });
@@ -134,27 +146,32 @@ Answer awaitAnswer(Display* display, Window window, std::chrono::steady_clock::t
 // Source 1: a program's request; the manager restores, raises and focuses
 // the window when its rules allow. A mark the window has from before is
 // taken off first, so that a refusal shows.
-Answer requestActivation(Display* display, Window window, Time time) {
+Answer requestActivation(Display* display, Window window, Time time, Window reader,
+                         std::chrono::steady_clock::time_point deadline) {
     if (asksForAttention(display, window)) {
         askForAttention(display, window, false);
     }
     sendToManager(display, window, "_NET_ACTIVE_WINDOW", 1, static_cast<long>(time), 0, 0);
-    return awaitAnswer(display, window, std::chrono::steady_clock::now() + managerPatience);
+    if (reader != None) {
+        sendToManager(display, reader, "_NET_REQUEST_FRAME_EXTENTS", 0, 0, 0, 0);
+    }
+    return awaitAnswer(display, window, reader, deadline);
 }
 
 ofActivation activateThroughManager(Display* display, Window window, Time time) {
     XSelectInput(display, DefaultRootWindow(display), PropertyChangeMask);
     XSelectInput(display, window, PropertyChangeMask);
-    Answer answer = requestActivation(display, window, time);
-    if (answer == Answer::refused) {
+    ofX11HelperWindow helper(display);
+    const auto deadline = std::chrono::steady_clock::now() + managerPatience;
+    Answer answer = requestActivation(display, window, time, helper.id(), deadline);
+    if (answer == Answer::refused || answer == Answer::passedOver) {
         // A busy manager that reads an older request late, one sent with no
         // time of its own (GLFW's when a window is shown), dates it when it
         // reads it, and then finds this one's time older than the user's
-        // last act (seen under Mutter on a loaded machine). Asked once more
-        // at once, with the time now: a manager that has answered is there
-        // to answer again. Only a refusal is asked again, never silence.
-        ofX11HelperWindow helper(display);
-        answer = requestActivation(display, window, helper.serverTime());
+        // last act (seen under Mutter on a loaded machine, and always under
+        // emulation: it passes the request over). Asked once more at once,
+        // with the time now, within the same wait.
+        answer = requestActivation(display, window, helper.serverTime(), None, deadline);
     }
     XSelectInput(display, window, NoEventMask);
     if (answer == Answer::activated) {

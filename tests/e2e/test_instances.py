@@ -390,9 +390,10 @@ class UnderAStoppedManager(ManagedTestCase):
 class ScriptedManager(threading.Thread):
     """Plays a window manager that takes activation requests and answers each as the test's rule
     says (accept(time, count): True brings the window forward, False marks it as asking for
-    attention); keeps the time of each request. Started once the first window is up."""
+    attention, None passes it over, as Mutter does); answers every frame-extents question, in
+    turn; keeps the time of each request. Started once the first window is up."""
     NAMES = ("_NET_SUPPORTING_WM_CHECK", "_NET_SUPPORTED", "_NET_ACTIVE_WINDOW", "_NET_WM_STATE",
-             "_NET_WM_STATE_DEMANDS_ATTENTION")
+             "_NET_WM_STATE_DEMANDS_ATTENTION", "_NET_REQUEST_FRAME_EXTENTS", "_NET_FRAME_EXTENTS")
 
     def __init__(self, name, accept):
         super().__init__(daemon=True)
@@ -422,11 +423,14 @@ class ScriptedManager(threading.Thread):
         _format, data = event.data
         if event.client_type == self.atom["_NET_ACTIVE_WINDOW"]:
             self.requests.append(data[1])
-            if self.accept(data[1], len(self.requests)):
+            accepted = self.accept(data[1], len(self.requests))
+            if accepted:
                 self.mark(event.window, False)
                 self.root.change_property(self.atom["_NET_ACTIVE_WINDOW"], Xatom.WINDOW, 32, [event.window.id])
-            else:
+            elif accepted is not None:
                 self.mark(event.window, True)
+        elif event.client_type == self.atom["_NET_REQUEST_FRAME_EXTENTS"]:
+            event.window.change_property(self.atom["_NET_FRAME_EXTENTS"], Xatom.CARDINAL, 32, [0, 0, 0, 0])
         elif (event.client_type == self.atom["_NET_WM_STATE"] and
               data[1] == self.atom["_NET_WM_STATE_DEMANDS_ATTENTION"] and data[0] in (0, 1)):
             self.mark(event.window, data[0] == 1)
@@ -468,6 +472,11 @@ class UnderAScriptedManager(ProgramTestCase):
         self.second_start(first)
         self.assertEqual(len(manager.requests), 2, "asked once more")
         self.assertGreaterEqual(manager.requests[1], manager.requests[0], "with the time now")
+
+    def test_a_request_passed_over_is_asked_again_at_once(self):
+        first, manager = self.first_with_manager(lambda _time, count: True if count > 1 else None)
+        self.second_start(first)
+        self.assertEqual(len(manager.requests), 2, "asked once more")
 
     def test_without_a_startup_id_the_request_carries_the_servers_time(self):
         # KWin refuses a request of time 0 (CurrentTime).
