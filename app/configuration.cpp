@@ -1,7 +1,8 @@
 #include "configuration.h"
 
-#include <iostream>
+#include <string>
 
+#include "ofLog.h"
 #include "ofxXmlSettings.h"
 
 const char* const configurationFileName = "configuration.xml";
@@ -15,17 +16,18 @@ constexpr int defaultPort = 23000;
 Configuration readConfiguration() {
     Configuration configuration;
     ofxXmlSettings settings;
-    if (settings.loadFile(fileName)) {
+    configuration.loaded = settings.loadFile(fileName);
+    if (configuration.loaded) {
         // The result is not needed: without the root element, the top-level
         // elements are searched instead.
         settings.pushTag("takecaller");
         configuration.host = settings.getAttribute("ip", "value", defaultHost);
         configuration.port = settings.getAttribute("port", "value", defaultPort);
         settings.popTag();
-        std::cerr << "config " << fileName << " loaded" << std::endl;
+        ofLogStatusLine(ofConsoleStream::error, std::string("config ") + fileName + " loaded");
     }
-    if (configuration.port == Configuration::notLoadedPort) {
-        std::cout << "config " << fileName << " NOT loaded" << std::endl;
+    if (!configuration.configured()) {
+        ofLogStatusLine(ofConsoleStream::output, std::string("config ") + fileName + " NOT loaded");
     }
     return configuration;
 }

@@ -4,11 +4,16 @@
 
 // Where the commands go, as the configuration file says.
 struct Configuration {
-    // The port of a configuration that did not load: no file was read.
+    // The port until the file gives one.
     static constexpr int notLoadedPort = -1;
 
     std::string host;  // a host name or a dotted IPv4 address; empty when not loaded
     int port = notLoadedPort;
+    bool loaded = false;  // the file was read
+
+    // Whether there is a configuration to send by: a port of -1 counts as
+    // none even when the file that says so was read (its NOT loaded line).
+    bool configured() const { return port != notLoadedPort; }
 };
 
 // The file's name, in the data folder.
@@ -19,6 +24,6 @@ extern const char* const configurationFileName;
 //
 // Missing settings take "localhost" and 23000. Writes "config
 // configuration.xml loaded" to standard error when the file loaded, and
-// "config configuration.xml NOT loaded" to standard output whenever the port
-// ends up notLoadedPort (a file that says -1 counts as not loaded). Never fails.
+// "config configuration.xml NOT loaded" to standard output whenever the
+// result is not configured(). Never fails.
 Configuration readConfiguration();

@@ -12,6 +12,7 @@ void ofApp::setup() {
     const Configuration configuration = readConfiguration();
     targetHost = configuration.host;
     targetPort = configuration.port;
+    configured = configuration.configured();
     recording = false;
     try {
         sender.setup(targetHost, targetPort);
@@ -33,14 +34,14 @@ void ofApp::draw() {
     if (recording) {
         ofFill();
         ofSetColor(255, 0, 0);
-        ofDrawCircle(circleX, circleY, circleRadius);
+        ofDrawCircle(circleCentre, circleCentre, circleRadius);
     }
     ofNoFill();
     ofSetColor(255, 255, 255);
-    ofDrawCircle(circleX, circleY, circleRadius);
+    ofDrawCircle(circleCentre, circleCentre, circleRadius);
     const std::string port = std::to_string(targetPort);
     // A third line only when something is wrong.
-    const std::string problem = statusLine(targetPort != Configuration::notLoadedPort, sender.getStatus());
+    const std::string problem = statusLine(configured, sender.getStatus());
     // In pieces, the host where it stands: a frame costs what shows of it, however long it is.
     ofDrawBitmapString({"IP: ", targetHost, "\nport: ", port, "\n", problem, problem.empty() ? "" : "\n"},
                        textX, textY);

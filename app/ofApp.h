@@ -18,8 +18,7 @@ public:
 
     // The window and what is drawn in it, in window pixels.
     static constexpr int windowSize = 200;
-    static constexpr float circleX = 100;
-    static constexpr float circleY = 100;
+    static constexpr float circleCentre = windowSize / 2.0f;  // x and y alike
     static constexpr float circleRadius = 90;
     static constexpr int circleResolution = 120;
     static constexpr float textX = 10;
@@ -27,6 +26,7 @@ public:
 
     std::string targetHost;
     int targetPort = 0;
+    bool configured = false;  // as the configuration step found it
     bool recording = false;
     ofxOscSender sender;
 };

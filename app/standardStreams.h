@@ -10,5 +10,7 @@
 // - a stream that blocks (a terminal stopped with Ctrl-S, a log reader that
 //   stalls, a console in selection mode) holds neither the presses nor the
 //   window: the lines are written on a thread of their own, and what it
-//   cannot take is dropped, then counted in one line.
+//   cannot take is dropped, then counted in one line. So are the lines of a
+//   job in the background (`takecaller &`) whose terminal is set to `stty
+//   tostop`, which would otherwise stop the program at its first line.
 void prepareStandardStreams();

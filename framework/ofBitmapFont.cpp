@@ -4,8 +4,8 @@ namespace {
 const std::uint8_t glyphs[][ofBitmapFont::cellHeight] = {
 #include "ofBitmapFontGlyphs.inc"
 };
-constexpr unsigned char firstGlyph = 32;
-constexpr unsigned char lastGlyph = 126;
+using ofBitmapFont::firstGlyph;
+using ofBitmapFont::lastGlyph;
 static_assert(sizeof glyphs / sizeof glyphs[0] == lastGlyph - firstGlyph + 1, "one glyph per character");
 }  // namespace
 

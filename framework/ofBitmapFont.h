@@ -14,7 +14,13 @@ constexpr int cellAscent = 11;       // cell rows above the anchor's y
 constexpr float lineHeight = 13.6f;  // pen drop per newline
 constexpr int tabColumns = 8;
 
-// The 14 rows of a printable character (32..126), bottom row first with the
+// The characters with a glyph: printable ASCII, ' ' to '~'. DEL, the one
+// after them, takes a cell too and draws nothing; other bytes take none.
+constexpr unsigned char firstGlyph = 32;
+constexpr unsigned char lastGlyph = 126;
+constexpr unsigned char lastCell = lastGlyph + 1;
+
+// The 14 rows of a character with a glyph, bottom row first with the
 // leftmost pixel in the most significant bit, as glBitmap takes them; nullptr
 // for any other byte.
 const std::uint8_t* glyphRows(unsigned char character);
@@ -55,7 +61,7 @@ public:
                 startLine();
             } else if (c == '\t') {
                 column = (column / tabColumns + 1) * tabColumns;
-            } else if (c >= 32 && c <= 127) {
+            } else if (c >= firstGlyph && c <= lastCell) {
                 const long long cellLeft = left + column * cellWidth;
                 if (cellLeft + cellWidth > 0) {
                     place(c, static_cast<int>(cellLeft), lineTop);

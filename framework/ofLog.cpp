@@ -1,7 +1,6 @@
 #include "ofLog.h"
 
 #include <cstdio>
-#include <iostream>
 
 const char* ofGetLogLevelName(ofLogLevel level) {
     switch (level) {
@@ -35,20 +34,6 @@ std::string ofLogLine(ofLogLevel level, const std::string& module, const std::st
     line += message;
     line += '\n';
     return line;
-}
-
-void ofLog(ofLogLevel level, const std::string& module, const std::string& message) {
-    // Notice is the level in force: verbose lines are dropped.
-    if (level < OF_LOG_NOTICE || level == OF_LOG_SILENT) {
-        return;
-    }
-    std::ostream& out = level >= OF_LOG_ERROR ? std::cerr : std::cout;
-    // A failed write (a full disk, a gone reader) leaves the stream's error
-    // state set, which would drop every later line: each line tries afresh.
-    out.clear();
-    // Flushed at once: the line may be the last thing a watcher of the
-    // console sees before the program is stopped.
-    out << ofLogLine(level, module, message) << std::flush;
 }
 
 namespace {

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "ofConsoleWrite.h"
+
 // Severity of a log line; lines below the level in force are dropped.
 enum ofLogLevel {
     OF_LOG_VERBOSE,
@@ -19,11 +21,16 @@ void ofLog(ofLogLevel level, const std::string& module, const std::string& messa
 // The whole line ofLog writes, line end included.
 std::string ofLogLine(ofLogLevel level, const std::string& module, const std::string& message);
 
-// From now on, what std::cout and std::cerr receive (the log's lines, and
-// any others) is written by a thread of its own, line by line: a standard
-// stream that blocks never holds the caller, and lines it cannot take are
-// dropped and then counted (ofLogWriter.h). The lines still waiting are
-// written at exit, within a short wait.
+// Writes a line of the program's own, without level or module (a status
+// line), and a line end, to the stream given, the way ofLog writes its lines.
+void ofLogStatusLine(ofConsoleStream stream, const std::string& line);
+
+// From now on, the lines of ofLog and ofLogStatusLine are written by a thread
+// of their own, each whole: a standard stream that blocks never holds the
+// caller, and lines it cannot take are dropped and then counted
+// (ofLogWriter.h). The lines still waiting are written at exit, within a
+// short wait. Until then (and in the tests, which catch them there) they go
+// to std::cout and std::cerr.
 void ofLogToConsoleInBackground();
 
 // Waits, a short while at most, for the lines logged so far to be written:

@@ -1,11 +1,12 @@
-// The standard streams behind std::cout and std::cerr, written on a thread
-// of their own (ofLogToConsoleInBackground, ofLogFlush in ofLog.h).
+// Where the log's lines and the status lines go: to the writer's thread once
+// ofLogToConsoleInBackground has started it, to std::cout and std::cerr
+// before (ofLog.h).
 #include <cstdlib>
 #include <iostream>
+#include <utility>
 
 #include "ofConsoleWrite.h"
 #include "ofLog.h"
-#include "ofLogStreamBuffer.h"
 #include "ofLogWriter.h"
 
 // Why a thread, and not non-blocking writes on the caller's: a terminal's
@@ -21,34 +22,49 @@ constexpr std::size_t queuedLines = 64;
 // takes them, short enough that a stopped one does not hold the exit.
 constexpr std::chrono::milliseconds exitPatience{100};
 
-struct Console {
-    ofLogWriter writer{ofConsoleWrite, queuedLines};
-    ofLogStreamBuffer output{writer, ofConsoleStream::output};
-    ofLogStreamBuffer error{writer, ofConsoleStream::error};
-};
-
 // Never destroyed: lines may come until the process's last moment, and the
 // thread, waiting on a stopped terminal, may not end before the process does.
-Console* console = nullptr;
+ofLogWriter* writer = nullptr;
 
 void flushAtExit() { ofLogFlush(); }
-}  // namespace
 
-void ofLogToConsoleInBackground() {
-    if (console != nullptr) {
+// One whole line, handed on as it is.
+void print(ofConsoleStream stream, std::string line) {
+    if (writer != nullptr) {
+        writer->post(stream, std::move(line));
         return;
     }
-    console = new Console;
-    std::cout.rdbuf(&console->output);
-    std::cerr.rdbuf(&console->error);
+    std::ostream& out = stream == ofConsoleStream::error ? std::cerr : std::cout;
+    // A failed write (a full disk, a gone reader) leaves the stream's error
+    // state set, which would drop every later line: each line tries afresh.
+    out.clear();
+    // Flushed at once: the line may be the last thing a watcher of the
+    // console sees before the program is stopped.
+    out << line << std::flush;
+}
+}  // namespace
+
+void ofLog(ofLogLevel level, const std::string& module, const std::string& message) {
+    // Notice is the level in force: verbose lines are dropped.
+    if (level < OF_LOG_NOTICE || level == OF_LOG_SILENT) {
+        return;
+    }
+    print(level >= OF_LOG_ERROR ? ofConsoleStream::error : ofConsoleStream::output,
+          ofLogLine(level, module, message));
+}
+
+void ofLogStatusLine(ofConsoleStream stream, const std::string& line) { print(stream, line + '\n'); }
+
+void ofLogToConsoleInBackground() {
+    if (writer != nullptr) {
+        return;
+    }
+    writer = new ofLogWriter(ofConsoleWrite, queuedLines);
     std::atexit(flushAtExit);
 }
 
 void ofLogFlush() {
-    if (console == nullptr) {
-        return;
+    if (writer != nullptr) {
+        writer->flush(exitPatience);
     }
-    console->output.postUnfinished();
-    console->error.postUnfinished();
-    console->writer.flush(exitPatience);
 }

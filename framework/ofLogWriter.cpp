@@ -63,7 +63,7 @@ void ofLogWriter::queueDropReports() {
     for (const ofConsoleStream stream : {ofConsoleStream::output, ofConsoleStream::error}) {
         std::size_t& count = dropped[indexOf(stream)];
         if (count > 0) {
-            queue.push_back({stream, dropReport(stream, count)});
+            queue.push_back({stream, dropReport(stream, count), count});
             count = 0;
         }
     }
@@ -72,7 +72,7 @@ void ofLogWriter::queueDropReports() {
 void ofLogWriter::run() {
     std::unique_lock<std::mutex> lock(mutex);
     for (;;) {
-        if (queue.empty()) {
+        if (queue.empty() && !withholding) {
             // Everything waiting is written: the stream takes lines again.
             queueDropReports();
         }
@@ -87,9 +87,14 @@ void ofLogWriter::run() {
         queue.pop_front();
         writing = true;
         lock.unlock();
-        sink(next.stream, next.text);
+        const ofConsoleWritten outcome = sink(next.stream, next.text);
         lock.lock();
         writing = false;
+        withholding = outcome == ofConsoleWritten::withheld;
+        if (withholding) {
+            // Told with the next text that goes through, if it does.
+            dropped[indexOf(next.stream)] += next.reports > 0 ? next.reports : 1;
+        }
         changed.notify_all();
     }
 }

@@ -16,14 +16,16 @@
 // posted, so that a stream that blocks (a stopped terminal, a full pipe, a
 // console in selection mode) never holds the thread that posts: that one
 // sends the presses and draws. What the queue cannot hold is dropped and
-// counted; once lines go through again, one line on each stream says how many
-// of its own it lost, where they would have been.
+// counted, and so is what the stream withholds; once lines go through again,
+// one line on each stream says how many of its own it lost, where they would
+// have been.
 class ofLogWriter {
 public:
-    // Writes one text whole, waiting as long as its stream takes; false when
-    // the stream fails (a full disk, a reader that has gone). Such a text is
-    // lost as it always was, uncounted: the stream did not block.
-    using Sink = std::function<bool(ofConsoleStream, const std::string&)>;
+    // Writes one text whole, waiting as long as its stream takes, or says why
+    // not (ofConsoleWrite). A text the stream failed is lost as it always was,
+    // uncounted: the stream did not block. A withheld one is counted as
+    // dropped.
+    using Sink = std::function<ofConsoleWritten(ofConsoleStream, const std::string&)>;
 
     // At most capacity texts wait while one is being written. Without a
     // thread (the system refuses one), each text is written as it is posted.
@@ -46,12 +48,14 @@ private:
     struct Text {
         ofConsoleStream stream;
         std::string text;
+        std::size_t reports = 0;  // the dropped texts it tells of, if it is such a line
     };
 
     void run();
     // With the lock held: puts the lines that tell of dropped texts in the queue.
     void queueDropReports();
-    bool written() const { return queue.empty() && !writing && dropped == Counts{}; }
+    // Everything written, or counted while the stream withholds.
+    bool written() const { return queue.empty() && !writing && (withholding || dropped == Counts{}); }
 
     Sink sink;
     std::size_t capacity;
@@ -60,6 +64,7 @@ private:
     std::deque<Text> queue;
     Counts dropped{};
     bool writing = false;
+    bool withholding = false;  // the last text was withheld: the counts wait for the next one
     bool ending = false;
     bool threaded = false;
     std::thread thread;  // last: it starts once the rest is ready

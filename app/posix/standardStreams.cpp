@@ -9,6 +9,11 @@
 void prepareStandardStreams() {
     // A log line is never worth the program: without this, SIGPIPE ends it.
     ::signal(SIGPIPE, SIG_IGN);
+    // Nor does any write to the terminal stop it, as SIGTTOU would in a job
+    // in the background under "stty tostop": a library's warning, or a line
+    // of its own whose job went to the background just as it was written;
+    // the terminal takes those. Its lines are withheld there (ofConsoleWrite).
+    ::signal(SIGTTOU, SIG_IGN);
     for (int descriptor = STDIN_FILENO; descriptor <= STDERR_FILENO; ++descriptor) {
         if (::fcntl(descriptor, F_GETFD) == -1) {
             // open() takes the lowest free descriptor: this one, as the lower ones are open.

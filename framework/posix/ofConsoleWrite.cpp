@@ -1,12 +1,32 @@
 #include "../ofConsoleWrite.h"
 
 #include <poll.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
 
-bool ofConsoleWrite(ofConsoleStream stream, const std::string& text) {
+namespace {
+// A job in the background that writes to its terminal under "stty tostop"
+// is stopped by the terminal (SIGTTOU), every thread of it, with its window
+// and its presses; a shell's "fg" would be needed to go on. Asked before
+// each text, as "fg", "bg" and "stty" may change the answer at any moment.
+bool terminalForbidsWriting(int descriptor) {
+    // Fails but for the controlling terminal, the only one that stops a job.
+    const pid_t foreground = ::tcgetpgrp(descriptor);
+    if (foreground <= 0 || foreground == ::getpgrp()) {
+        return false;
+    }
+    termios modes{};
+    return ::tcgetattr(descriptor, &modes) == 0 && (modes.c_lflag & TOSTOP) != 0;
+}
+}  // namespace
+
+ofConsoleWritten ofConsoleWrite(ofConsoleStream stream, const std::string& text) {
     const int descriptor = stream == ofConsoleStream::error ? STDERR_FILENO : STDOUT_FILENO;
+    if (terminalForbidsWriting(descriptor)) {
+        return ofConsoleWritten::withheld;
+    }
     const char* next = text.data();
     std::size_t left = text.size();
     while (left > 0) {
@@ -20,8 +40,8 @@ bool ofConsoleWrite(ofConsoleStream stream, const std::string& text) {
             pollfd ready{descriptor, POLLOUT, 0};
             ::poll(&ready, 1, -1);
         } else if (written == 0 || errno != EINTR) {
-            return false;
+            return ofConsoleWritten::failed;
         }
     }
-    return true;
+    return ofConsoleWritten::whole;
 }

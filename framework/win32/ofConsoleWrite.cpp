@@ -9,11 +9,11 @@ namespace {
 constexpr std::size_t pieceSize = std::size_t{16} * 1024;
 }  // namespace
 
-bool ofConsoleWrite(ofConsoleStream stream, const std::string& text) {
+ofConsoleWritten ofConsoleWrite(ofConsoleStream stream, const std::string& text) {
     const HANDLE handle =
         ::GetStdHandle(stream == ofConsoleStream::error ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE);
     if (handle == nullptr || handle == INVALID_HANDLE_VALUE) {
-        return false;
+        return ofConsoleWritten::failed;
     }
     // Line ends as the C library's text mode writes them, which the program's
     // lines have always had on Windows.
@@ -31,10 +31,10 @@ bool ofConsoleWrite(ofConsoleStream stream, const std::string& text) {
         DWORD written = 0;
         const auto piece = static_cast<DWORD>(std::min(left, pieceSize));
         if (!::WriteFile(handle, next, piece, &written, nullptr) || written == 0) {
-            return false;
+            return ofConsoleWritten::failed;
         }
         next += written;
         left -= written;
     }
-    return true;
+    return ofConsoleWritten::whole;
 }

@@ -1,14 +1,14 @@
 """The texts of the lines the program writes, read from its sources: every string literal of a
-log call (ofLogError and the rest), of a line written to the standard streams, of an exception
-the socket layer throws (its text is logged), of a call to a function of the same file that logs
-(its text goes into the line), and of the variables, constants and functions of the same file
-that such calls name (their values, what they return).
+log call (ofLogError and the rest, ofLogStatusLine), of a line written to the standard streams,
+of an exception the socket layer throws (its text is logged), of a call to a function of the
+same file that logs (its text goes into the line), and of the variables, constants and
+functions of the same file that such calls name (their values, what they return).
 
 The literals of one call are fragments of one line: the parts between the values filled in."""
 import os
 import re
 
-LOG_CALL = re.compile(r"\bofLog(?:Verbose|Notice|Warning|Error|FatalError)?\s*\(|\bthrow\s+std::runtime_error\s*\(")
+LOG_CALL = re.compile(r"\bofLog(?:Verbose|Notice|Warning|Error|FatalError|StatusLine)?\s*\(|\bthrow\s+std::runtime_error\s*\(")
 STREAM = re.compile(r"\bstd::(?:cout|cerr)\s*<<")
 IDENTIFIER = re.compile(r"\b[A-Za-z_]\w*\b")
 FUNCTION = re.compile(r"\b([A-Za-z_]\w*)\s*\(([^()]*)\)\s*(?:const\s*)?\{")

@@ -1,17 +1,19 @@
 """Standard output and error that block (a terminal stopped with Ctrl-S, a log reader that stalls with
-its pipe full) hold neither the presses nor the window: the lines they cannot take are dropped, and
-counted once they take lines again."""
+its pipe full, the terminal of a job in the background under "stty tostop") hold neither the presses
+nor the window: the lines they cannot take are dropped, and counted once they take lines again."""
 import os
 import re
 import select
+import signal
 import subprocess
+import sys
 import termios
 import time
 import tty
 import unittest
 
-from harness import (CLICKER, EMULATOR, LOADED, START, WAIT_SCALE, ProgramTestCase, configuration, disk_drawn,
-                     first_frame, shows_exactly, unused_port, wait_until)
+from harness import (CLICKER, EMULATOR, LOADED, START, STOP, WAIT_SCALE, ProgramTestCase, configuration,
+                     disk_drawn, find_window, first_frame, shows_exactly, unused_port, wait_until)
 
 # Presses timed while the stream is stopped, and the most any of them may take to reach the wire, in
 # microseconds (well under a millisecond on an idle machine; a press held by the stream would arrive
@@ -21,6 +23,44 @@ PRESS_LATENCY = 50000 * WAIT_SCALE
 NO_SOCKET = "[ error ] ofxOscSender: unable to connect udp socket\n"
 NO_SOCKET_PRESS = "[ error ] ofxOscSender: trying to send before setup\n"
 DROPPED = re.compile(r"\[ error \] ofLog: (\d+) lines? dropped while the output was blocked\n")
+
+# What a shell with job control does for "takecaller &" on a terminal set to "stty tostop": this
+# process leads a session whose controlling terminal is argv[1], keeps its foreground, and starts the
+# program (argv[2:]) in a process group of its own, with output and error on the terminal. It prints
+# the program's PID, "stopped" and kills it if it stops, "foreground" once SIGUSR1 has given the
+# program the terminal (as "fg" does), and ends with the program's status.
+BACKGROUND_JOB = r"""
+import fcntl, os, signal, sys, termios
+os.setsid()
+terminal = os.open(sys.argv[1], os.O_RDWR)
+fcntl.ioctl(terminal, termios.TIOCSCTTY, 0)
+modes = termios.tcgetattr(terminal)
+modes[3] |= termios.TOSTOP
+termios.tcsetattr(terminal, termios.TCSANOW, modes)
+pid = os.fork()
+if pid == 0:
+    os.setpgid(0, 0)
+    os.dup2(terminal, 1)
+    os.dup2(terminal, 2)
+    try:
+        os.execvp(sys.argv[2], sys.argv[2:])
+    finally:
+        os._exit(127)  # quietly: a word on the terminal would stop this one
+os.setpgid(pid, pid)
+print(pid, flush=True)
+def to_foreground(signum, frame):
+    os.tcsetpgrp(terminal, pid)
+    print("foreground", flush=True)
+signal.signal(signal.SIGUSR1, to_foreground)
+signal.signal(signal.SIGTTOU, signal.SIG_IGN)  # this one's own tcsetpgrp, once in the background
+while True:
+    _, status = os.waitpid(pid, os.WUNTRACED)
+    if os.WIFSTOPPED(status):
+        print("stopped by signal %d" % os.WSTOPSIG(status), flush=True)
+        os.kill(pid, signal.SIGKILL)
+        continue
+    sys.exit(os.waitstatus_to_exitcode(status))
+"""
 
 
 class StoppedTerminal:
@@ -186,6 +226,50 @@ class BlockedStreams(ProgramTestCase):
         self.assertTrue(all(counts), "only the presses' lines and the counts: %s" % lines)
         self.assertEqual(lines.count(NO_SOCKET_PRESS) + sum(int(count.group(1)) for count in counts), presses)
         self.assertNotEqual(lines[0], counts[0].group(0), "the lines queued before the loss come first")
+        program.key("Escape")
+        self.assertEqual(program.wait_exit(), 0)
+
+
+
+class BackgroundJob(ProgramTestCase):
+    def test_a_background_start_under_tostop_shows_its_window_sends_and_counts_its_lines(self):
+        # Without care, the first line written stops the whole program (SIGTTOU) before its window maps.
+        terminal = StoppedTerminal()
+        self.addCleanup(terminal.close)
+        recorder = self.receiver()
+        program = self.start(prefix=(sys.executable, "-c", BACKGROUND_JOB, terminal.path),
+                             configuration_text=configuration("127.0.0.1", recorder.port))
+        job = wait_until(lambda: program.stdout().split("\n")[0].isdigit() and program.stdout(), 5,
+                         what="the job's PID")
+        pid = int(job.split("\n")[0])
+        self.addCleanup(lambda: os.path.exists("/proc/%d" % pid) and os.kill(pid, signal.SIGKILL))
+        program.find_window = lambda: find_window(self.xvfb.display, pid, self.xvfb.framed)
+        try:
+            program.wait_viewable()
+        finally:
+            self.assertNotIn("stopped", program.stdout(), "the program was stopped")
+        self.assertPress(program, recorder, 1, START)
+        self.assertPress(program, recorder, 2, STOP)
+        # Nothing was written to the terminal meanwhile: a background job's lines wait no more than
+        # a stopped terminal's, and are counted the same way.
+        terminal.take(0.2)
+        self.assertEqual(terminal.received, b"")
+        self.assertNotIn("stopped", program.stdout(), "the program was stopped")
+        os.kill(program.process.pid, signal.SIGUSR1)
+        wait_until(lambda: "foreground" in program.stdout(), 5, what="the program in the foreground")
+        # In the foreground again, the next line comes after the count of the one withheld (the
+        # loaded line): a press that nothing listens for.
+        port = recorder.port
+        recorder.close()
+        program.click(1)
+        refused = ('[warning] ofxOscSender: update(): "/START" refused by 127.0.0.1:%d (nothing listens on '
+                   'that port)\n' % port)
+        expected = "[ error ] ofLog: 1 line dropped while the output was blocked\n" + refused
+
+        def arrived():
+            terminal.take(0.05)
+            return terminal.received.decode("latin-1") == expected
+        wait_until(arrived, 5, interval=0, what="the count, then the refused press's line")
         program.key("Escape")
         self.assertEqual(program.wait_exit(), 0)
 

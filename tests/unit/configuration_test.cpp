@@ -101,6 +101,7 @@ struct Outcome {
     int port;
     std::string standardOutput;
     std::string standardError;
+    bool loaded = false;  // read, not expected: the expected lines say it
 };
 
 class ConfigurationTest : public ::testing::Test {
@@ -134,6 +135,7 @@ protected:
         outcome.port = configuration.port;
         outcome.standardOutput = capture.standardOutput();
         outcome.standardError = capture.standardError();
+        outcome.loaded = configuration.loaded;
         return outcome;
     }
 
@@ -163,6 +165,11 @@ void expectOutcome(const Outcome& actual, const Outcome& expected) {
     EXPECT_EQ(actual.port, expected.port);
     EXPECT_EQ(actual.standardOutput, expected.standardOutput);
     EXPECT_EQ(actual.standardError, expected.standardError);
+    // The file was read exactly when the loaded line says so, whatever the port.
+    const bool saysLoaded = expected.standardError.size() >= loaded.size() &&
+                            expected.standardError.compare(expected.standardError.size() - loaded.size(),
+                                                           loaded.size(), loaded) == 0;
+    EXPECT_EQ(actual.loaded, saysLoaded);
 }
 
 }  // namespace

@@ -5,12 +5,10 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
-#include <ostream>
 #include <string>
 #include <vector>
 
 #include "ofLog.h"
-#include "ofLogStreamBuffer.h"
 #include "ofLogWriter.h"
 #include "support/capture.h"
 
@@ -58,7 +56,7 @@ using std::chrono::seconds;
 // hanging it.
 class StoppableConsole {
 public:
-    bool write(ofConsoleStream stream, const std::string& text) {
+    ofConsoleWritten write(ofConsoleStream stream, const std::string& text) {
         std::unique_lock<std::mutex> lock(mutex);
         ++entered;
         changed.notify_all();
@@ -68,10 +66,13 @@ public:
         }
         if (failing > 0) {
             --failing;
-            return false;
+            return ofConsoleWritten::failed;
+        }
+        if (withholding) {
+            return ofConsoleWritten::withheld;
         }
         lines.push_back((stream == ofConsoleStream::error ? "err: " : "out: ") + text);
-        return true;
+        return ofConsoleWritten::whole;
     }
     ofLogWriter::Sink sink() {
         return [this](ofConsoleStream stream, const std::string& text) { return write(stream, text); };
@@ -83,6 +84,12 @@ public:
     void letOneThrough() { set(passes, 1); }
     // The next count writes fail, as on a full disk.
     void failNext(int count) { set(failing, count); }
+    // Each write is withheld from now on, or no more, as the terminal of a
+    // job in the background (under "stty tostop") and in the foreground.
+    void withhold(bool on) {
+        const std::lock_guard<std::mutex> lock(mutex);
+        withholding = on;
+    }
 
     // Waits until count writes have begun in all.
     bool waitEntered(int count) {
@@ -108,6 +115,7 @@ private:
     std::condition_variable changed;
     int passes = running;  // writes that may finish before it stops again; running: all
     int failing = 0;
+    bool withholding = false;
     int entered = 0;
     std::vector<std::string> lines;
 };
@@ -179,21 +187,19 @@ TEST(LogWriter, AFailedWriteLosesOnlyItsOwnLineUncounted) {
     EXPECT_EQ(console.written(), std::vector<std::string>{"out: written\n"});
 }
 
-TEST(LogStreamBuffer, HandsOnWholeLinesOneByOne) {
-    // One post per line, however it was written: what is dropped is a whole line.
+TEST(LogWriter, WithheldLinesAreCountedWhenALineGoesThroughAndNeverHoldTheOneWhoWaits) {
     StoppableConsole console;
+    console.withhold(true);
     ofLogWriter writer(console.sink(), 8);
-    ofLogStreamBuffer buffer(writer, ofConsoleStream::error);
-    std::ostream stream(&buffer);
-    stream.setf(std::ios::unitbuf);  // as std::cerr: flushed after each piece
-    stream << "config "
-           << "configuration.xml"
-           << " loaded" << std::endl;
-    stream << "two\nlines\n" << 'x';
+    writer.post(ofConsoleStream::error, "withheld\n");
+    writer.post(ofConsoleStream::output, "withheld\n");
+    ASSERT_TRUE(console.waitEntered(2));
+    writer.post(ofConsoleStream::output, "withheld\n");
+    // Counted, not waited for: flushing (before the window shows, at exit) returns at once.
+    EXPECT_TRUE(writer.flush(seconds(10)));
+    EXPECT_TRUE(console.written().empty());
+    console.withhold(false);
+    writer.post(ofConsoleStream::output, "through\n");
     ASSERT_TRUE(writer.flush(seconds(10)));
-    EXPECT_EQ(console.written(), (std::vector<std::string>{"err: config configuration.xml loaded\n",
-                                                           "err: two\n", "err: lines\n"}));
-    buffer.postUnfinished();
-    ASSERT_TRUE(writer.flush(seconds(10)));
-    EXPECT_EQ(console.written().back(), "err: x");
+    EXPECT_EQ(console.written(), (std::vector<std::string>{outputDropped, errorDropped, "out: through\n"}));
 }

@@ -25,6 +25,24 @@ std::uint32_t bigEndian32(const std::string& bytes, std::size_t offset) {
     return value;
 }
 
+// A message without arguments as the wire carries it, built from the start
+// datagram's own bytes rather than by the encoder under test: its address
+// padded with zeros to a multiple of four, then the type tags "," padded; in
+// a bundle, the bundle's header and time tag, then the element's size.
+std::string datagramOf(const std::string& address, bool wrapInBundle) {
+    const std::string bundleHeader = startDatagram.substr(0, 16);  // "#bundle", immediate time tag
+    const std::string typeTags = startDatagram.substr(28, 4);      // ",", padded
+    std::string element = address + std::string(4 - address.size() % 4, '\0') + typeTags;
+    if (!wrapInBundle) {
+        return element;
+    }
+    std::string size(4, '\0');
+    for (std::size_t i = 0; i < 4; ++i) {
+        size[3 - i] = static_cast<char>((element.size() >> (8 * i)) & 0xff);
+    }
+    return bundleHeader + size + element;
+}
+
 class SenderToReceiver : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -93,12 +111,8 @@ TEST_F(SenderToReceiver, KeptPacketsNeverStandForAnotherMessage) {
                           {"/STAR", true},  {"/START", true},  {"/STOP", true}};
     for (const Send& each : sends) {
         SCOPED_TRACE(each.address.substr(0, 8) + (each.wrapInBundle ? " in a bundle" : " alone"));
-        const ofxOscMessage message(each.address);
-        std::string expected(ofxOscPacket::size(message, each.wrapInBundle), '\0');
-        osc::OutboundPacketStream stream(&expected[0], expected.size());
-        ofxOscPacket::encode(stream, message, each.wrapInBundle);
-        sender.sendMessage(message, each.wrapInBundle);
-        EXPECT_EQ(receiver.receive(), expected);
+        sender.sendMessage(ofxOscMessage(each.address), each.wrapInBundle);
+        EXPECT_EQ(receiver.receive(), datagramOf(each.address, each.wrapInBundle));
     }
 }
 

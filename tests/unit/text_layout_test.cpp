@@ -76,6 +76,18 @@ TEST(TextLayout, PrintableCharactersHaveGlyphsAndOthersNone) {
     }
 }
 
+TEST(TextLayout, EveryByteWithACellHasAGlyphExceptDelete) {
+    // The layout and the glyph table agree on the printable range, whichever is changed.
+    for (int byte = 0; byte <= UCHAR_MAX; ++byte) {
+        const auto c = static_cast<unsigned char>(byte);
+        if (c == '\n' || c == '\t') {
+            continue;
+        }
+        const bool takesCell = !layOut(std::string(1, static_cast<char>(c))).empty();
+        EXPECT_EQ(takesCell, ofBitmapFont::glyphRows(c) != nullptr || c == 0x7f) << byte;
+    }
+}
+
 TEST(TextLayout, OnlyCellsReachingIntoTheViewportAreLaidOut) {
     const struct {
         const char* what;
