@@ -1,48 +1,14 @@
-#include <chrono>
-#include <string>
-
 #include "consoleWindow.h"
-#include "instanceLock.h"
 #include "ip/NetworkingUtils.h"
 #include "ofApp.h"
 #include "ofAppGLFWWindow.h"
 #include "ofAppRunner.h"
-#include "ofLog.h"
 #include "ofNativeWindow.h"
 #include "ofStartupNotification.h"
-#include "ofWindowActivation.h"
+#include "secondStart.h"
 #include "standardStreams.h"
 #include "startFailure.h"
 #include "windowIcon.h"
-
-namespace {
-// How long a second start waits for a first one that is still setting up (a
-// name server that does not answer holds it a second or so).
-constexpr std::chrono::seconds firstStartPatience{5};
-
-// What became of the running program's window, for the second start's line.
-std::string bringForward(const InstanceLock::Running& running) {
-    if (running.window == 0) {
-        return "its window is not shown yet (it is still starting); try again in a moment";
-    }
-    switch (ofActivateWindow(running.window, running.pid, running.display)) {
-        case ofActivation::broughtForward:
-            return "showing its window";
-        case ofActivation::asksForAttention:
-            return "the desktop would not bring its window to the front: the window asks for attention "
-                   "instead";
-        case ofActivation::otherDisplay: {
-            const std::string here = ofNativeDisplayName();
-            return "its window is on display " + ofLogQuoted(running.display) +
-                   (here.empty() ? ", and this start has no display"
-                                 : ", not on this one (" + ofLogQuoted(here) + ")");
-        }
-        case ofActivation::gone:
-            break;
-    }
-    return "its window was not found";
-}
-}  // namespace
 
 int main() {
     prepareStandardStreams();
@@ -51,12 +17,7 @@ int main() {
     // A second remote for the same recorders would soon show a state they
     // are not in: the first one's window is brought forward instead.
     InstanceLock instance;
-    const std::string configuration = configurationRealPath();
-    if (!instance.claim(configuration, firstStartPatience)) {
-        const InstanceLock::Running& running = instance.running();
-        ofLogNotice(TAKECALLER_NAME, "already running with " + ofLogEscapePath(configuration) + " (pid " +
-                                         std::to_string(running.pid) + "); " + bringForward(running));
-        ofEndStartupSequence();
+    if (!claimOrHandOver(instance)) {
         return 0;
     }
     // No window means nothing to control: say so (the framework has logged

@@ -1,7 +1,8 @@
 # Libraries built from Debian's own source packages (Debian's patches
 # applied), as static targets, wherever Debian's binary packages do not fit
-# the target: GLFW, GLEW and TinyXML for Windows, oscpack wherever its
-# integer types are wrong (cmake/Dependencies.cmake decides).
+# the target: GLFW everywhere (with our patch), GLEW and TinyXML for Windows,
+# oscpack wherever its integer types are wrong (cmake/Dependencies.cmake
+# decides).
 #
 # The unpacked source packages come from one cache per machine, filled by
 # the dependency step (scripts/install-dependencies.sh, through
@@ -34,15 +35,45 @@ function(quiet_third_party target)
   target_link_libraries(${target} PRIVATE takecaller::build_flags)
 endfunction()
 
-# GLFW through its own CMake build, as the static library target glfw.
+# A copy of part of a source package's tree (a folder of it; "" for all of
+# it) in root, with our patch (cmake/patches/PATCH, -p1 from root) applied:
+# made again whenever the patch changes.
+function(debian_patched_source package part patch root)
+  debian_source(${package} tree)
+  set(patch_file ${PROJECT_SOURCE_DIR}/cmake/patches/${patch})
+  set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${patch_file})
+  file(SHA256 ${patch_file} patch_hash)
+  set(marker ${root}.patched-with)
+  set(applied "")
+  if(EXISTS ${marker})
+    file(READ ${marker} applied)
+  endif()
+  if(NOT applied STREQUAL patch_hash OR NOT EXISTS ${root})
+    file(REMOVE_RECURSE ${root})
+    file(MAKE_DIRECTORY ${root})
+    file(COPY ${tree}/${part} DESTINATION ${root})
+    find_program(PATCH_PROGRAM patch REQUIRED)
+    execute_process(COMMAND ${PATCH_PROGRAM} -p1 --forward --quiet -i ${patch_file}
+                    WORKING_DIRECTORY ${root} RESULT_VARIABLE patched)
+    if(NOT patched EQUAL 0)
+      message(FATAL_ERROR "could not apply ${patch_file} to Debian's ${package}")
+    endif()
+    file(WRITE ${marker} ${patch_hash})
+  endif()
+endfunction()
+
+# GLFW through its own CMake build, as the static library target glfw, with
+# our patch: Debian 12's 3.3.8 aborts every start after a window manager has
+# ended (its stale check window; fixed upstream after 3.4).
 function(add_debian_glfw)
-  debian_source(glfw3 tree)
+  set(root ${third_party}/glfw3)
+  debian_patched_source(glfw3 "" glfw3-release-error-handler.patch ${root})
   set(BUILD_SHARED_LIBS OFF)
   set(GLFW_BUILD_EXAMPLES OFF)
   set(GLFW_BUILD_TESTS OFF)
   set(GLFW_BUILD_DOCS OFF)
   set(GLFW_INSTALL OFF)
-  add_subdirectory(${tree} ${third_party}/glfw EXCLUDE_FROM_ALL)
+  add_subdirectory(${root} ${third_party}/glfw EXCLUDE_FROM_ALL)
   quiet_third_party(glfw)
 endfunction()
 
@@ -69,29 +100,10 @@ endfunction()
 # headers where Debian puts them (<oscpack/osc/...>), so includes stay as
 # they are.
 function(add_debian_oscpack)
-  debian_source(oscpack tree)
-  set(patch_file ${PROJECT_SOURCE_DIR}/cmake/patches/oscpack-fixed-width-types.patch)
-  set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${patch_file})
-  file(SHA256 ${patch_file} patch_hash)
-  set(root ${third_party}/oscpack)
-  set(marker ${root}/patched-with)
-  set(applied "")
-  if(EXISTS ${marker})
-    file(READ ${marker} applied)
-  endif()
-  if(NOT applied STREQUAL patch_hash)
-    file(REMOVE_RECURSE ${root})
-    file(COPY ${tree}/osc DESTINATION ${root}/oscpack)
-    find_program(PATCH_PROGRAM patch REQUIRED)
-    execute_process(COMMAND ${PATCH_PROGRAM} -p1 --forward --quiet -i ${patch_file}
-                    WORKING_DIRECTORY ${root}/oscpack RESULT_VARIABLE patched)
-    if(NOT patched EQUAL 0)
-      message(FATAL_ERROR "could not apply ${patch_file} to Debian's oscpack")
-    endif()
-    file(WRITE ${marker} ${patch_hash})
-  endif()
-  file(GLOB sources ${root}/oscpack/osc/*.cpp)
+  set(root ${third_party}/oscpack/oscpack)
+  debian_patched_source(oscpack osc oscpack-fixed-width-types.patch ${root})
+  file(GLOB sources ${root}/osc/*.cpp)
   add_library(debian_oscpack STATIC ${sources})
-  target_include_directories(debian_oscpack SYSTEM PUBLIC ${root})
+  target_include_directories(debian_oscpack SYSTEM PUBLIC ${third_party}/oscpack)
   quiet_third_party(debian_oscpack)
 endfunction()

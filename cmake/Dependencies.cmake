@@ -1,31 +1,30 @@
 # The libraries, one interface target each (dep::glfw, dep::glew, dep::gl,
 # dep::tinyxml, dep::oscpack): on Linux Debian's packages, found with
 # pkg-config; for Windows static builds of Debian's source packages
-# (cmake/DebianSources.cmake). oscpack comes from its source package
-# wherever a compile check finds that Debian's integer types do not fit.
+# (cmake/DebianSources.cmake). GLFW comes from its source package everywhere,
+# patched; oscpack wherever a compile check finds that Debian's integer
+# types do not fit.
 include(cmake/DebianSources.cmake)
 foreach(name glfw glew gl tinyxml oscpack)
   add_library(dep_${name} INTERFACE)
   add_library(dep::${name} ALIAS dep_${name})
 endforeach()
 
+enable_language(C)  # GLFW (and GLEW) are C
+add_debian_glfw()
+target_link_libraries(dep_glfw INTERFACE glfw)
 if(WIN32)
-  enable_language(C)  # GLFW and GLEW are C
-  add_debian_glfw()
   add_debian_glew()
   add_debian_tinyxml()
   target_link_libraries(dep_gl INTERFACE opengl32)
-  target_link_libraries(dep_glfw INTERFACE glfw)
   target_link_libraries(dep_glew INTERFACE debian_glew dep::gl)
   target_link_libraries(dep_tinyxml INTERFACE debian_tinyxml)
 else()
   find_package(PkgConfig REQUIRED)
   find_package(OpenGL REQUIRED COMPONENTS OpenGL)
-  pkg_check_modules(GLFW REQUIRED IMPORTED_TARGET glfw3)
   pkg_check_modules(GLEW REQUIRED IMPORTED_TARGET glew)
   pkg_check_modules(TINYXML REQUIRED IMPORTED_TARGET tinyxml)
   target_link_libraries(dep_gl INTERFACE OpenGL::GL)
-  target_link_libraries(dep_glfw INTERFACE PkgConfig::GLFW)
   target_link_libraries(dep_glew INTERFACE PkgConfig::GLEW)
   target_link_libraries(dep_tinyxml INTERFACE PkgConfig::TINYXML)
 endif()

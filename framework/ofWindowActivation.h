@@ -16,5 +16,6 @@ enum class ofActivation {
 // Brings forward window (a native handle, see ofNativeWindow.h) of the
 // process pid, published on display (as ofNativeDisplayName names it there):
 // restored from an icon, raised and focused, as the desktop's rules for
-// activation by a program allow. Waits a few seconds at most for the desktop.
+// activation by a program allow. Waits a second and a half at most for the
+// desktop, and asks once more at once where it refuses.
 ofActivation ofActivateWindow(std::uintptr_t window, long pid, const std::string& display);

@@ -22,11 +22,13 @@ cd "$(dirname "$0")/.."
 # library unfit; dpkg-dev and file also make the Debian package (CPack's
 # dependency computation); python3 turns the icon files into the window
 # icon's pixels; libx11-dev raises a running program's window and hears of a
-# lost display.
+# lost display; GLFW is built from its source package, patched, with the X
+# headers it needs.
 run_packages="cmake ninja-build g++ pkg-config dpkg-dev patch file python3
-  libglfw3-dev libglew-dev libgl-dev libx11-dev libtinyxml-dev liboscpack-dev"
+  libxrandr-dev libxinerama-dev libxcursor-dev libxi-dev libglew-dev libgl-dev libx11-dev libtinyxml-dev
+  liboscpack-dev"
 # oscpack's source package only where Debian's library does not fit (see below).
-run_sources=""
+run_sources="glfw3"
 
 # What the end-to-end tests of every build stand on: an X server with the
 # font their pictures are checked against, clicks, their Python modules
@@ -49,10 +51,11 @@ windows_sources="glfw3 glew tinyxml oscpack"
 # the sources natively once (a rebuild keeps an edited configuration): the
 # run list too.
 arm64_packages="$run_packages crossbuild-essential-arm64 qemu-user-static
-  libglfw3-dev:arm64 libglew-dev:arm64 libgl-dev:arm64 libtinyxml-dev:arm64 liboscpack-dev:arm64
+  libxrandr-dev:arm64 libxinerama-dev:arm64 libxcursor-dev:arm64 libxi-dev:arm64
+  libglew-dev:arm64 libgl-dev:arm64 libtinyxml-dev:arm64 liboscpack-dev:arm64
   libgtest-dev:arm64 libx11-dev:arm64 libxdo3:arm64 libgl1-mesa-dri:arm64 libxdo-dev
   $e2e_packages desktop-file-utils man-db lintian devscripts"
-arm64_sources="oscpack"
+arm64_sources="glfw3 oscpack"
 
 # ./test.sh: every preset, and what the dev preset's tests, the lint step and
 # the benchmarks need besides.
@@ -110,7 +113,7 @@ fi
 if [ "${1:-}" = run ] && ! printf '%s\n' '#include <oscpack/osc/OscTypes.h>' \
         'static_assert(sizeof(osc::int32) == 4 && sizeof(osc::int64) == 8, "oscpack integer types");' |
         g++ -fsyntax-only -x c++ - 2>/dev/null; then
-    sources=oscpack
+    sources="$sources oscpack"
 fi
 if [ -n "$sources" ]; then
     # shellcheck disable=SC2086

@@ -6,7 +6,6 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
-#include <cstdlib>
 #include <cstring>
 
 #include "ofStartupMessage.h"
@@ -33,19 +32,7 @@ void broadcast(Display* display, Window from, const std::string& message) {
     }
     XFlush(display);
 }
-
-std::string takeStartupId() {
-    const char* value = std::getenv("DESKTOP_STARTUP_ID");
-    std::string id = value != nullptr ? value : "";
-    ::unsetenv("DESKTOP_STARTUP_ID");
-    return id;
-}
 }  // namespace
-
-const std::string& ofX11StartupId() {
-    static const std::string id = takeStartupId();
-    return id;
-}
 
 void ofStartupWindowCreated(GLFWwindow* window) {
     const std::string& id = ofX11StartupId();

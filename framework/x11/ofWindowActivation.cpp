@@ -88,66 +88,100 @@ bool asksForAttention(Display* display, Window window) {
                     XInternAtom(display, "_NET_WM_STATE_DEMANDS_ATTENTION", False));
 }
 
-// How long the window manager has to act on the request. It acts at once when
-// it does at all, but a busy desktop (a compositor drawing in software) may
-// take a while; one that refuses mostly says so at once, by marking the
-// window as asking for attention.
-constexpr std::chrono::seconds managerPatience{3};
+// Asks the manager to set (or take off) the window's mark.
+void askForAttention(Display* display, Window window, bool marked) {
+    sendToManager(display, window, "_NET_WM_STATE", marked ? 1 : 0,
+                  static_cast<long>(XInternAtom(display, "_NET_WM_STATE_DEMANDS_ATTENTION", False)), 0, 1);
+}
 
-// One request, and the wait for the manager's answer: true once the window
-// is active; false when the manager marks it as asking for attention (a
-// mark it had before, when markedBefore says so, is no answer), or when the
-// wait ends.
-bool requestActivation(Display* display, Window window, Time time, bool markedBefore) {
+// How long the window manager has to answer, the request and its retry
+// together. One that acts acts at once, and one that refuses says so at
+// once, by marking the window as asking for attention or by passing the
+// request over; a busy desktop (a compositor drawing in software) may take
+// a moment. One that takes requests and answers none (Sway and Weston by
+// policy, a stopped one) holds the second start, and the launcher's busy
+// pointer, this long, once.
+constexpr std::chrono::milliseconds managerPatience{1500};
+
+enum class Answer {
+    activated,   // the window is active
+    refused,     // marked as asking for attention (it had no mark when asked)
+    passedOver,  // the manager has read the request and done nothing
+    none,        // nothing by the deadline
+};
+
+// The manager's answer to a request just sent. Where reader is a window of
+// ours, a question about it (its frame extents, which every manager answers
+// in turn) went out after the request: its answer tells that the manager
+// has read the request.
+Answer awaitAnswer(Display* display, Window window, Window reader,
+                   std::chrono::steady_clock::time_point deadline) {
     const Window root = DefaultRootWindow(display);
     const Atom activeWindow = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
     const Atom windowState = XInternAtom(display, "_NET_WM_STATE", False);
-    // Source 1: a program's request; the manager restores, raises and
-    // focuses the window when its rules allow.
-    sendToManager(display, window, "_NET_ACTIVE_WINDOW", 1, static_cast<long>(time), 0, 0);
-    bool activated = isActive(display, window);
-    if (!activated) {
-        ofX11AwaitEvent(display, std::chrono::steady_clock::now() + managerPatience,
-                        [&](const XEvent& event) {
-                            if (event.type != PropertyNotify) {
-                                return false;
-                            }
-                            if (event.xproperty.window == root && event.xproperty.atom == activeWindow) {
-                                activated = isActive(display, window);
-                                return activated;
-                            }
-                            return event.xproperty.window == window && event.xproperty.atom == windowState &&
-                                   !markedBefore && asksForAttention(display, window);
-                        });
-        activated = activated || isActive(display, window);
+    const Atom frameExtents = XInternAtom(display, "_NET_FRAME_EXTENTS", False);
+    if (isActive(display, window)) {
+        return Answer::activated;
     }
-    return activated;
+    Answer answer = Answer::none;
+    ofX11AwaitEvent(display, deadline, [&](const XEvent& event) {
+        if (event.type != PropertyNotify) {
+            return false;
+        }
+        if (event.xproperty.window == root && event.xproperty.atom == activeWindow &&
+            isActive(display, window)) {
+            answer = Answer::activated;
+        } else if (event.xproperty.window == window && event.xproperty.atom == windowState &&
+                   asksForAttention(display, window)) {
+            answer = Answer::refused;
+        } else if (reader != None && event.xproperty.window == reader &&
+                   event.xproperty.atom == frameExtents) {
+            answer = isActive(display, window) ? Answer::activated : Answer::passedOver;
+        }
+        return answer != Answer::none;
+    });
+    return answer == Answer::none && isActive(display, window) ? Answer::activated : answer;
+}
+
+// Source 1: a program's request; the manager restores, raises and focuses
+// the window when its rules allow. A mark the window has from before is
+// taken off first, so that a refusal shows.
+Answer requestActivation(Display* display, Window window, Time time, Window reader,
+                         std::chrono::steady_clock::time_point deadline) {
+    if (asksForAttention(display, window)) {
+        askForAttention(display, window, false);
+    }
+    sendToManager(display, window, "_NET_ACTIVE_WINDOW", 1, static_cast<long>(time), 0, 0);
+    if (reader != None) {
+        sendToManager(display, reader, "_NET_REQUEST_FRAME_EXTENTS", 0, 0, 0, 0);
+    }
+    return awaitAnswer(display, window, reader, deadline);
 }
 
 ofActivation activateThroughManager(Display* display, Window window, Time time) {
-    const Atom attention = XInternAtom(display, "_NET_WM_STATE_DEMANDS_ATTENTION", False);
     XSelectInput(display, DefaultRootWindow(display), PropertyChangeMask);
     XSelectInput(display, window, PropertyChangeMask);
-    bool activated = requestActivation(display, window, time, asksForAttention(display, window));
-    if (!activated) {
+    ofX11HelperWindow helper(display);
+    const auto deadline = std::chrono::steady_clock::now() + managerPatience;
+    Answer answer = requestActivation(display, window, time, helper.id(), deadline);
+    if (answer == Answer::refused || answer == Answer::passedOver) {
         // A busy manager that reads an older request late, one sent with no
         // time of its own (GLFW's when a window is shown), dates it when it
         // reads it, and then finds this one's time older than the user's
-        // last act (seen under Mutter on a loaded machine). Asked once more,
-        // with the time now, and the mark it set taken off first.
-        sendToManager(display, window, "_NET_WM_STATE", 0, static_cast<long>(attention), 0, 1);
-        ofX11HelperWindow helper(display);
-        activated = requestActivation(display, window, helper.serverTime(), false);
+        // last act (seen under Mutter on a loaded machine, and always under
+        // emulation: it passes the request over). Asked once more at once,
+        // with the time now, within the same wait.
+        answer = requestActivation(display, window, helper.serverTime(), None, deadline);
     }
     XSelectInput(display, window, NoEventMask);
-    if (activated) {
+    if (answer == Answer::activated) {
         return ofActivation::broughtForward;
     }
     // Refused (focus-stealing prevention, a compositor that lets no X11
-    // window take the front): the window asks for attention instead, where
-    // the taskbar shows it. Many managers have marked it so already.
+    // window take the front), or no answer: the window asks for attention
+    // instead, where the taskbar shows it. A refusal has marked it so already.
     if (!asksForAttention(display, window)) {
-        sendToManager(display, window, "_NET_WM_STATE", 1, static_cast<long>(attention), 0, 1);
+        askForAttention(display, window, true);
     }
     XSync(display, False);
     return ofActivation::asksForAttention;

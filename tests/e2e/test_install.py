@@ -137,8 +137,10 @@ class Install(unittest.TestCase):
         run("dpkg-deb", "-e", package, control)
         self.assertEqual(read(os.path.join(control, "conffiles")).split(), ["/etc/takecaller/configuration.xml"])
         depends = run("dpkg-deb", "-f", package, "Depends").stdout
-        for library in ("libc6", "libglfw3", "libglew", "libtinyxml2.6.2", "libgl1", "libstdc++6"):
+        for library in ("libc6", "libx11-6", "libglew", "libtinyxml2.6.2", "libgl1", "libstdc++6"):
             self.assertIn(library, depends)
+        # GLFW is built in, patched (Debian's aborts after a window manager has ended).
+        self.assertNotIn("libglfw", depends)
 
         root = os.path.join(work, "root")
         run("dpkg-deb", "-x", package, root)

@@ -1,6 +1,7 @@
 """One remote per configuration: a second start with the same file brings the first window forward and
 ends; a copy with a file of its own runs beside it. Under real window managers too, with the launch
 feedback a desktop's launcher shows, and during a first start's slow set-up."""
+import fcntl
 import os
 import select
 import shutil
@@ -8,6 +9,7 @@ import signal
 import stat
 import subprocess
 import tempfile
+import threading
 import time
 import unittest
 
@@ -371,6 +373,149 @@ class UnderKWinExtreme(ManagedTestCase):
         self.assertEqual(self.active(), other.window.id, "the window typed into keeps the focus")
 
 
+class UnderAStoppedManager(ManagedTestCase):
+    """A window manager that takes activation requests and answers none (stopped here; Sway and
+    Weston by policy): the second start waits once, briefly."""
+    MANAGER = "Openbox"
+
+    def test_a_second_start_ends_within_two_seconds_and_the_window_asks_for_attention(self):
+        first, _other = self.covered_after_typing()
+        os.kill(self.manager.process.pid, signal.SIGSTOP)
+        self.addCleanup(os.kill, self.manager.process.pid, signal.SIGCONT)
+        second = self.again(first)
+        self.assertEqual(second.wait_exit(timeout=2), 0)
+        self.assertEqual(second.stdout(), already_running(configuration_path(first), first.process.pid, REFUSED))
+
+
+class ScriptedManager(threading.Thread):
+    """Plays a window manager that takes activation requests and answers each as the test's rule
+    says (accept(time, count): True brings the window forward, False marks it as asking for
+    attention, None passes it over, as Mutter does); answers every frame-extents question, in
+    turn; keeps the time of each request. Started once the first window is up."""
+    NAMES = ("_NET_SUPPORTING_WM_CHECK", "_NET_SUPPORTED", "_NET_ACTIVE_WINDOW", "_NET_WM_STATE",
+             "_NET_WM_STATE_DEMANDS_ATTENTION", "_NET_REQUEST_FRAME_EXTENTS", "_NET_FRAME_EXTENTS")
+
+    def __init__(self, name, accept):
+        super().__init__(daemon=True)
+        self.display = display.Display(name)
+        self.root = self.display.screen().root
+        self.accept = accept
+        self.requests = []
+        self.stopping = False
+        self.atom = {atom: self.display.intern_atom(atom) for atom in self.NAMES}
+        check = self.root.create_window(-1, -1, 1, 1, 0, X.CopyFromParent, X.InputOnly, X.CopyFromParent)
+        for window in (check, self.root):
+            window.change_property(self.atom["_NET_SUPPORTING_WM_CHECK"], Xatom.WINDOW, 32, [check.id])
+        self.root.change_property(self.atom["_NET_SUPPORTED"], Xatom.ATOM, 32,
+                                  [self.atom[atom] for atom in self.NAMES[2:]])
+        # A request goes to whoever hears the root window's substructure.
+        self.root.change_attributes(event_mask=X.SubstructureNotifyMask)
+        self.display.sync()
+        self.start()
+
+    def mark(self, window, marked):
+        window.change_property(self.atom["_NET_WM_STATE"], Xatom.ATOM, 32,
+                               [self.atom["_NET_WM_STATE_DEMANDS_ATTENTION"]] if marked else [])
+
+    def handle(self, event):
+        if event.type != X.ClientMessage:
+            return
+        _format, data = event.data
+        if event.client_type == self.atom["_NET_ACTIVE_WINDOW"]:
+            self.requests.append(data[1])
+            accepted = self.accept(data[1], len(self.requests))
+            if accepted:
+                self.mark(event.window, False)
+                self.root.change_property(self.atom["_NET_ACTIVE_WINDOW"], Xatom.WINDOW, 32, [event.window.id])
+            elif accepted is not None:
+                self.mark(event.window, True)
+        elif event.client_type == self.atom["_NET_REQUEST_FRAME_EXTENTS"]:
+            event.window.change_property(self.atom["_NET_FRAME_EXTENTS"], Xatom.CARDINAL, 32, [0, 0, 0, 0])
+        elif (event.client_type == self.atom["_NET_WM_STATE"] and
+              data[1] == self.atom["_NET_WM_STATE_DEMANDS_ATTENTION"] and data[0] in (0, 1)):
+            self.mark(event.window, data[0] == 1)
+        self.display.flush()
+
+    def run(self):
+        while not self.stopping:
+            while self.display.pending_events():
+                self.handle(self.display.next_event())
+            select.select([self.display], [], [], 0.05)
+
+    def stop(self):
+        self.stopping = True
+        self.join(5)
+        for atom in ("_NET_SUPPORTING_WM_CHECK", "_NET_SUPPORTED", "_NET_ACTIVE_WINDOW"):
+            self.root.delete_property(self.atom[atom])
+        self.display.sync()
+        self.display.close()
+
+
+class UnderAScriptedManager(ProgramTestCase):
+    """The requests no window manager here refuses the way some do: the test answers them."""
+
+    def first_with_manager(self, accept):
+        first = self.start(configuration_text=configuration("127.0.0.1", 9))
+        first.wait_viewable()
+        manager = ScriptedManager(self.xvfb.name, accept)
+        self.addCleanup(manager.stop)
+        return first, manager
+
+    def second_start(self, first, outcome=SHOWN):
+        second = Program(self.xvfb, executable=first.executable)
+        self.addCleanup(second.close)
+        self.assertEqual(second.wait_exit(timeout=1), 0, "at once")
+        self.assertEqual(second.stdout(), already_running(configuration_path(first), first.process.pid, outcome))
+
+    def test_a_refused_request_is_asked_again_at_once_with_a_fresh_time(self):
+        first, manager = self.first_with_manager(lambda _time, count: count > 1)
+        self.second_start(first)
+        self.assertEqual(len(manager.requests), 2, "asked once more")
+        self.assertGreaterEqual(manager.requests[1], manager.requests[0], "with the time now")
+
+    def test_a_request_passed_over_is_asked_again_at_once(self):
+        first, manager = self.first_with_manager(lambda _time, count: True if count > 1 else None)
+        self.second_start(first)
+        self.assertEqual(len(manager.requests), 2, "asked once more")
+
+    def test_without_a_startup_id_the_request_carries_the_servers_time(self):
+        # KWin refuses a request of time 0 (CurrentTime).
+        first, manager = self.first_with_manager(lambda time, _count: time != 0)
+        self.second_start(first)
+        self.assertNotEqual(manager.requests[0], 0)
+        self.assertEqual(len(manager.requests), 1, "taken the first time")
+
+    def test_twice_refused_the_window_asks_for_attention(self):
+        first, manager = self.first_with_manager(lambda _time, _count: False)
+        self.second_start(first, REFUSED)
+        self.assertEqual(len(manager.requests), 2, manager.requests)
+
+
+class AfterAManagerEnded(ProgramTestCase):
+    """A window manager that has ended leaves its check window's ID on the root window
+    (_NET_SUPPORTING_WM_CHECK), naming a window that is gone: a start after it runs as usual."""
+
+    def ended(self, how):
+        manager = WindowManager("Openbox", self.xvfb)
+        self.addCleanup(manager.stop)
+        os.kill(manager.process.pid, how)
+        manager.process.wait(timeout=10)
+        d = self.xvfb.display
+        check = d.screen().root.get_full_property(d.intern_atom("_NET_SUPPORTING_WM_CHECK"), X.AnyPropertyType)
+        self.assertIsNotNone(check, "the ended manager's check window is still named")
+
+    def test_a_start_after_the_window_manager_ended_shows_its_window_and_sends(self):
+        for how in (signal.SIGTERM, signal.SIGKILL):
+            with self.subTest(signal=how.name):
+                self.ended(how)
+                recorder = self.receiver()
+                program = self.start(configuration_text=configuration("127.0.0.1", recorder.port))
+                program.wait_viewable()
+                self.assertEqual(program.stderr(), LOADED)
+                self.assertPress(program, recorder, 1, START)
+                program.close()
+
+
 # --- without a window manager ---------------------------------------------------
 class SecondStart(ProgramTestCase):
     def started(self, program):
@@ -460,6 +605,66 @@ class SecondStart(ProgramTestCase):
         program.key("Escape")
         self.assertEqual(program.wait_exit(), 0)
         self.assertEqual(set(os.listdir(runtime)) & made, set(), "removed at exit")
+
+    def test_a_lock_that_cannot_be_written_is_warned_of_once_and_a_second_start_says_so_at_once(self):
+        # A runtime folder of its own, full: the lock file is made, but its line cannot be written.
+        runtime = tempfile.mkdtemp(prefix="takecaller-full-")
+        self.addCleanup(os.rmdir, runtime)
+        subprocess.run(["mount", "-t", "tmpfs", "-o", "size=16k,mode=0700", "takecaller-full", runtime], check=True,
+                       timeout=10)
+        self.addCleanup(subprocess.run, ["umount", runtime], check=False, timeout=10)
+        filler = os.open(os.path.join(runtime, "filler"), os.O_WRONLY | os.O_CREAT, 0o600)
+        try:
+            while True:
+                os.write(filler, b"x" * 4096)
+        except OSError:
+            pass
+        finally:
+            os.close(filler)
+        environment = dict(os.environ, DISPLAY=self.xvfb.name, XDG_RUNTIME_DIR=runtime)
+        first = self.started(self.start(configuration_text=configuration("127.0.0.1", 9), environment=environment))
+        lock, = set(os.listdir(runtime)) - {"filler"}
+        self.assertEqual(first.stdout(), "[warning] takecaller: cannot write \"%s\" (No space left on device): a "
+                         "second start with this configuration cannot find this window, and says so\n"
+                         % os.path.join(runtime, lock))
+        second = Program(self.xvfb, executable=first.executable, environment=environment)
+        self.addCleanup(second.close)
+        self.assertEqual(second.wait_exit(timeout=1), 0, "at once")
+        self.assertEqual(second.stdout(), "[notice ] takecaller: already running with %s; it could not say where "
+                         "its window is (it said why when it started)\n" % configuration_path(first))
+        self.assertEqual(first.stdout().count("[warning]"), 1, "warned once")
+
+    def test_a_published_window_of_another_process_is_left_alone(self):
+        first = self.started(self.start(configuration_text=configuration("127.0.0.1", 9)))
+        runtime = os.environ["XDG_RUNTIME_DIR"]
+
+        def held_by_first(name):
+            if not name.startswith("takecaller-") or not os.path.isfile(os.path.join(runtime, name)):
+                return False
+            with open(os.path.join(runtime, name)) as file:
+                return file.read().split(" ")[0] == str(first.process.pid)
+        lock, = [name for name in os.listdir(runtime) if held_by_first(name)]
+        os.kill(first.process.pid, signal.SIGKILL)
+        first.process.wait(timeout=5)
+        # A window of the test's own, and another live process that the lock says owns it.
+        d = self.xvfb.display
+        window = d.screen().root.create_window(0, 0, 50, 50, 0, X.CopyFromParent)
+        window.change_property(d.intern_atom("_NET_WM_PID"), Xatom.CARDINAL, 32, [os.getpid()])
+        window.map()
+        d.sync()
+        self.addCleanup(lambda: (window.destroy(), d.sync()))
+        claimant = subprocess.Popen(["sleep", "30"])
+        self.addCleanup(stop_process, claimant)
+        with open(os.path.join(runtime, lock), "r+") as file:
+            fcntl.flock(file, fcntl.LOCK_EX)
+            file.write("%d %d %s\n" % (claimant.pid, window.id, self.xvfb.name))
+            file.flush()
+            second = self.again(first)
+            self.assertEqual(second.wait_exit(), 0)
+            self.assertEqual(second.stdout(), already_running(configuration_path(first), claimant.pid,
+                                                              "its window was not found"))
+        self.assertNotEqual(d.get_input_focus().focus.id, window.id, "nobody else's window is focused")
+        os.remove(os.path.join(runtime, lock))
 
     def test_a_start_after_the_first_was_killed_runs(self):
         first = self.started(self.start(configuration_text=configuration("127.0.0.1", 9)))

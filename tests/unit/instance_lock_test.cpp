@@ -95,8 +95,12 @@ TEST(InstanceKeyTest, OneFileHasOneNameHoweverItIsReached) {
 TEST(InstanceKeyTest, WithoutAFileThePathNamesIt) {
     const TemporaryFolder folder;
     const std::string missing = (folder.path / "configuration.xml").string();
-    EXPECT_EQ(instanceLockName(missing), instanceLockName(missing));
+    EXPECT_EQ(instanceLockName(missing), TAKECALLER_NAME "-" + instanceKey(std::nullopt, missing) + ".lock");
     EXPECT_NE(instanceLockName(missing), instanceLockName((folder.path / "other.xml").string()));
+    // The same in every build and run (64-bit FNV-1a of the marked text,
+    // worked out apart from the code): a later start meets an earlier one.
+    EXPECT_EQ(instanceKey(std::nullopt, "/run/takecaller/configuration.xml"), "a97079de64eb30e3");
+    EXPECT_EQ(instanceKey(FileIdentity{1, 2}, "ignored"), "b163a95c6bbb1b8e");
     // The path's text and a file's identity are never taken for each other.
     EXPECT_NE(instanceKey(std::nullopt, "file 1 2"), instanceKey(FileIdentity{1, 2}, "file 1 2"));
     EXPECT_EQ(instanceKey(FileIdentity{1, 2}, "a"), instanceKey(FileIdentity{1, 2}, "b"));

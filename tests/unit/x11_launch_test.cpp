@@ -9,6 +9,7 @@
 
 namespace {
 struct DisplayPair {
+    const char* name;  // what the case tests, as the test names it
     const char* first;
     const char* second;
     bool same;
@@ -24,16 +25,25 @@ TEST_P(DisplayNames, MeetWhenTheyNameOneDisplay) {
 
 INSTANTIATE_TEST_SUITE_P(
     Names, DisplayNames,
-    testing::Values(DisplayPair{":0", ":0", true}, DisplayPair{":0", ":0.0", true},
-                    DisplayPair{":0", ":0.1", true}, DisplayPair{":0", "unix:0", true},
-                    DisplayPair{":0", "unix:0.0", true}, DisplayPair{":0", "unix/:0", true},
-                    DisplayPair{":0", "local/:0", true}, DisplayPair{":0", ":00", true},
-                    DisplayPair{"UNIX:3", ":3", true}, DisplayPair{":0", ":1", false},
-                    DisplayPair{":1", ":10", false}, DisplayPair{":0", "localhost:0", false},
-                    DisplayPair{"localhost:10.0", "localhost:10", true},
-                    DisplayPair{"Desk:2", "desk:2.0", true}, DisplayPair{"desk:2", "other:2", false},
-                    DisplayPair{"tcp/desk:2", "desk:2", false}, DisplayPair{"", ":0", false},
-                    DisplayPair{"wayland-0", "wayland-0", true}));
+    testing::Values(DisplayPair{"TheSameName", ":0", ":0", true},
+                    DisplayPair{"TheScreenLeftOut", ":0", ":0.0", true},
+                    DisplayPair{"AnotherScreen", ":0", ":0.1", true},
+                    DisplayPair{"UnixHost", ":0", "unix:0", true},
+                    DisplayPair{"UnixHostAndScreen", ":0", "unix:0.0", true},
+                    DisplayPair{"UnixProtocol", ":0", "unix/:0", true},
+                    DisplayPair{"LocalProtocol", ":0", "local/:0", true},
+                    DisplayPair{"ANumberWithALeadingZero", ":0", ":00", true},
+                    DisplayPair{"UnixHostInCapitals", "UNIX:3", ":3", true},
+                    DisplayPair{"AnotherNumber", ":0", ":1", false},
+                    DisplayPair{"ANumberThatStartsTheSame", ":1", ":10", false},
+                    DisplayPair{"LocalhostIsTcpNotTheLocalSocket", ":0", "localhost:0", false},
+                    DisplayPair{"ANamedHostWithAndWithoutScreen", "localhost:10.0", "localhost:10", true},
+                    DisplayPair{"AHostInAnyCase", "Desk:2", "desk:2.0", true},
+                    DisplayPair{"AnotherHost", "desk:2", "other:2", false},
+                    DisplayPair{"TcpNamedAgainstNoProtocol", "tcp/desk:2", "desk:2", false},
+                    DisplayPair{"NoDisplay", "", ":0", false},
+                    DisplayPair{"ANameThatIsNotX11s", "wayland-0", "wayland-0", true}),
+    [](const testing::TestParamInfo<DisplayPair>& info) { return std::string(info.param.name); });
 
 TEST(StartupId, TheLaunchTimeIsTheNumberAfterTheLastTimeMark) {
     EXPECT_EQ(ofStartupIdTime("desk-1234-host-takecaller-0_TIME9876543"), 9876543UL);

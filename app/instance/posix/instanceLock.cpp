@@ -22,12 +22,17 @@
 struct InstanceLock::Held {
     int folder = -1;
     int file = -1;
-    std::string name;  // the file's, in folder
+    std::string name;          // the file's, in folder
+    std::string path;          // folder and name, for what is said
+    bool unpublished = false;  // a write failed, and was warned of
 
     Held() = default;
     Held(const Held&) = delete;
     Held& operator=(const Held&) = delete;
     ~Held();
+
+    // Writes what later starts read; warns once if it cannot.
+    void publish(const std::string& line);
 };
 
 namespace {
@@ -148,19 +153,28 @@ int openTemporaryFolder(std::string& path, std::string& fault) {
     return openOwnFolder(path, fault);
 }
 
-void writeContents(int descriptor, const std::string& contents) {
-    if (::ftruncate(descriptor, 0) == 0) {
-        // A short write leaves a line the other start cannot read: it then
-        // says only that the program runs.
-        [[maybe_unused]] const ssize_t written = ::pwrite(descriptor, contents.data(), contents.size(), 0);
+// Empty when the whole of contents is in the file; else why not (a full
+// disk). A short write leaves no whole line: the other start reads nothing.
+std::string writeContents(int descriptor, const std::string& contents) {
+    if (::ftruncate(descriptor, 0) != 0) {
+        return std::strerror(errno);
     }
+    const ssize_t written = ::pwrite(descriptor, contents.data(), contents.size(), 0);
+    if (written < 0) {
+        return std::strerror(errno);
+    }
+    return static_cast<std::size_t>(written) == contents.size() ? "" : "a short write";
 }
 
 InstanceLock::Running readContents(int descriptor) {
     char buffer[256];
     const ssize_t got = ::pread(descriptor, buffer, sizeof buffer - 1, 0);
-    std::istringstream contents(got > 0 ? std::string(buffer, static_cast<std::size_t>(got)) : std::string());
     InstanceLock::Running running;
+    // Only a whole line: anything less was cut short, and says nothing.
+    if (got <= 0 || buffer[got - 1] != '\n') {
+        return running;
+    }
+    std::istringstream contents(std::string(buffer, static_cast<std::size_t>(got)));
     unsigned long window = 0;
     contents >> running.pid >> window >> running.display;
     running.window = window;
@@ -220,6 +234,7 @@ bool InstanceLock::claim(const std::string& path, std::chrono::milliseconds pati
     const char* name = claim->name.c_str();
     const std::string lockPath = folderPath + "/" + claim->name;  // for what is said
     const auto deadline = std::chrono::steady_clock::now() + patience;
+    int emptyLooks = 0;
     for (int attempt = 0; attempt < lockAttempts; ++attempt) {
         // What stands at the name is checked before it is opened (no FIFO,
         // device or link is ever opened), and what was opened after.
@@ -254,14 +269,18 @@ bool InstanceLock::claim(const std::string& path, std::chrono::milliseconds pati
             }
             if (locked) {
                 claim->file = descriptor;
+                claim->path = lockPath;
                 held = std::move(claim);
-                writeContents(descriptor, std::to_string(::getpid()) + " 0 -\n");
+                held->publish(std::to_string(::getpid()) + " 0 -\n");
                 return true;
             }
             // Held: the first start may still be setting up; its window
-            // comes once it is shown.
+            // comes once it is shown. It writes its line as soon as it has
+            // the lock: a file still empty a moment later will stay so (it
+            // could not write, and has said why).
             holder = readContents(descriptor);
-            if (holder.window != 0 || std::chrono::steady_clock::now() >= deadline) {
+            emptyLooks = holder.pid == 0 ? emptyLooks + 1 : 0;
+            if (holder.window != 0 || emptyLooks == 2 || std::chrono::steady_clock::now() >= deadline) {
                 ::close(descriptor);
                 return false;
             }
@@ -275,9 +294,16 @@ bool InstanceLock::claim(const std::string& path, std::chrono::milliseconds pati
 }
 
 void InstanceLock::publishWindow(std::uintptr_t window, const std::string& display) {
-    if (!held) {
-        return;
+    if (held) {
+        held->publish(std::to_string(::getpid()) + " " + std::to_string(window) + " " +
+                      (display.empty() ? "-" : display) + "\n");
     }
-    writeContents(held->file, std::to_string(::getpid()) + " " + std::to_string(window) + " " +
-                                  (display.empty() ? "-" : display) + "\n");
+}
+
+void InstanceLock::Held::publish(const std::string& line) {
+    const std::string fault = writeContents(file, line);
+    if (!fault.empty() && !unpublished) {
+        unpublished = true;
+        warnUnpublished(path, fault);
+    }
 }

@@ -20,7 +20,7 @@ class InstanceLock {
 public:
     // What the running program has published.
     struct Running {
-        long pid = 0;
+        long pid = 0;               // 0: nothing published (it could not write, and said so)
         std::uintptr_t window = 0;  // its native handle; 0 until its window is shown
         std::string display;        // where that window is (ofNativeDisplayName)
     };
@@ -73,3 +73,7 @@ std::string instanceLockName(const std::string& path);
 
 // For a start that runs unclaimed: says so, and why.
 void warnUnclaimed(const std::string& path, const std::string& reason);
+
+// For a start that holds its claim but cannot write what later starts read
+// (a full disk): says so, and why, once.
+void warnUnpublished(const std::string& lockPath, const std::string& reason);

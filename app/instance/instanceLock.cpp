@@ -37,3 +37,9 @@ void warnUnclaimed(const std::string& path, const std::string& reason) {
                                       "): one remote per configuration is off for this start, and a "
                                       "second start with it opens a second window");
 }
+
+void warnUnpublished(const std::string& lockPath, const std::string& reason) {
+    ofLogWarning(TAKECALLER_NAME, "cannot write " + ofLogQuotedPath(lockPath) + " (" + reason +
+                                      "): a second start with this configuration cannot find this window, "
+                                      "and says so");
+}
