@@ -2,73 +2,15 @@
 
 #include <oscpack/osc/OscOutboundPacketStream.h>
 
-#include <algorithm>
 #include <memory>
 #include <stdexcept>
-#include <string_view>
 
 #include "hostMistakes.h"
-#include "ofLog.h"
 #include "ofxOscPacket.h"
 
-namespace {
-const char* const moduleName = ofxOscSender::moduleName;
+namespace lines = senderLines;
+using Operation = senderLines::Operation;
 using Clock = ofxOscSender::Clock;
-using std::chrono::milliseconds;
-
-// When, after a send, the socket is looked at for an answer to it: often at
-// first (a refusal from the local network takes a millisecond or so), then
-// every answerCheckInterval up to the end of the watch.
-constexpr milliseconds earlyChecks[] = {milliseconds(5), milliseconds(20), milliseconds(50),
-                                        milliseconds(100), milliseconds(200)};
-
-std::string prefixed(const char* operation, const std::string& message) {
-    return std::string(operation) + "(): " + message;
-}
-
-// Where 0.0.0.0 is nowhere, the warnings that name it say so.
-std::string zeroAddressCaveat() {
-    return ofxOsc::zeroAddressIsThisMachine
-               ? std::string()
-               : std::string(" (") + ofxOsc::systemName + " sends nothing there: the commands go nowhere)";
-}
-
-void logNotSent(const char* operation, const std::string& command, const std::string& reason) {
-    ofLogError(moduleName, prefixed(operation, ofLogQuoted(command) + " not sent: " + reason));
-}
-
-// Still connected, as 0.0.0.0 (this machine on Linux, nowhere on Windows),
-// but the user learns why the recorders hear nothing.
-void warnNotFound(const char* operation, const std::string& host, std::string why) {
-    if (why.empty()) {
-        why = ofxOsc::likelyHostMistake(host);
-    }
-    ofLogWarning(moduleName, prefixed(operation, "host " + ofLogQuoted(host) + " not found" +
-                                                     (why.empty() ? "" : " (" + why + ")") +
-                                                     ", sending to 0.0.0.0" + zeroAddressCaveat()));
-}
-
-// A name server that blocks a name (a DNS filter) answers 0.0.0.0 for it.
-constexpr const char* zeroAnswer = "its name server answers 0.0.0.0, as a blocked name's does";
-
-// Says what the user would not otherwise see about where the commands go.
-void warnAboutAddress(const char* operation, const std::string& host, std::uint32_t address) {
-    // The lookup reads "010" as octal 8 and "127.1" as 127.0.0.1.
-    const std::string dotted = ofxOsc::toDottedString(address);
-    if (ofxOsc::isLiteralAddress(host) && dotted != host) {
-        ofLogWarning(moduleName, prefixed(operation, "host " + ofLogQuoted(host) + " is read as " + dotted));
-    }
-    if (address == ofxOsc::limitedBroadcastAddress) {
-        const std::string outcome =
-            ofxOsc::zeroAddressIsThisMachine ? ": the commands go to this machine only" : zeroAddressCaveat();
-        ofLogWarning(moduleName,
-                     prefixed(operation, "the limited broadcast address 255.255.255.255 (host " +
-                                             ofLogQuoted(host) + ") is sent to 0.0.0.0" + outcome +
-                                             "; use the network's own broadcast address (its host part all "
-                                             "ones) to reach the recorders"));
-    }
-}
-}  // namespace
 
 ofxOscSender::ofxOscSender(const Services& services) : services(services) { ofAddLoopListener(this); }
 
@@ -83,7 +25,6 @@ void ofxOscSender::setup(const std::string& host, int port) {
     this->port = port;
     address = 0;
     hostState = HostState::found;
-    watched.clear();
     followUpLookupAt.reset();
     failedOutcome = Outcome::sent;
     const bool tooLongForAName = ofxOsc::isTooLongForAName(host);
@@ -95,35 +36,40 @@ void ofxOscSender::setup(const std::string& host, int port) {
         if (tooLongForAName || !ofxOsc::lookUpLiteralAddress(host, address)) {
             address = 0;
             hostState = HostState::notFound;
-            warnNotFound("setup", host, "");
+            lines::hostNotFound(Operation::setup, host, lines::NotFoundWhy::unknown);
         }
     } else {
         resolver.emplace(host, services.resolve, services.wake);
         resolver->waitFor(resolver->lookUp(), services.setupWait);
         const std::optional<ofxOsc::HostNameResolver::Answer> answer = resolver->takeAnswer();
         if (!answer) {
-            // The window shows now, saying so; the answer connects the sender when it comes.
-            ofLogWarning(moduleName, "setup(): no answer yet for host " + ofLogQuoted(host) +
-                                         " (is the name server reachable?), sending to 0.0.0.0" +
-                                         zeroAddressCaveat() + " until it is found");
+            lines::noAnswerYet(host);
             hostState = HostState::lookingUp;
         } else if (!answer->found || answer->address == 0) {
-            warnNotFound("setup", host, answer->found ? zeroAnswer : "");
+            lines::hostNotFound(Operation::setup, host,
+                                answer->found ? lines::NotFoundWhy::zeroAnswer : lines::NotFoundWhy::unknown);
             hostState = HostState::notFound;
         } else {
             address = answer->address;
         }
     }
     if (hostState == HostState::found) {
-        warnAboutAddress("setup", host, address);
+        lines::aboutAddress(Operation::setup, host, address);
     }
     connectTo(address);
+    // A new set-up's datagrams are answered on the new socket; the old one is gone.
+    dropPreviousSocket();
+    sent.clear();
 }
 
 void ofxOscSender::connectTo(std::uint32_t newAddress) {
     // Connected first: a failure leaves the old socket in place.
     ofxOsc::UdpTransmitSocket connected(ofxOsc::destinationFor(newAddress, port), broadcast);
+    if (socket) {
+        sent.forget(socket->nativeHandle());
+    }
     socket = std::move(connected);
+    listenForAnswers();
 }
 
 void ofxOscSender::reconnect() {
@@ -131,11 +77,35 @@ void ofxOscSender::reconnect() {
         connectTo(address);
     } catch (const std::runtime_error&) {
         // Not to the old address: "not connected" until a press or an answer connects.
+        if (socket) {
+            sent.forget(socket->nativeHandle());
+        }
         socket.reset();
+        listenForAnswers();
     }
 }
 
-void ofxOscSender::takeLookupAnswer(const char* operation) {
+void ofxOscSender::dropPreviousSocket() {
+    if (previousSocket) {
+        sent.forget(previousSocket->nativeHandle());
+        previousSocket.reset();
+        listenForAnswers();
+    }
+}
+
+void ofxOscSender::listenForAnswers() {
+    std::intptr_t sockets[ofxOsc::AnswerListener::maxSockets];
+    std::size_t count = 0;
+    for (const std::optional<ofxOsc::UdpTransmitSocket>* source : {&previousSocket, &socket}) {
+        if (*source) {
+            sockets[count++] = (*source)->nativeHandle();
+        }
+    }
+    listenedSocket = socket ? socket->nativeHandle() : -1;
+    listener.listen(sockets, count);
+}
+
+void ofxOscSender::takeLookupAnswer(Operation operation) {
     const std::optional<ofxOsc::HostNameResolver::Answer> answer = resolver->takeAnswer();
     if (!answer) {
         return;
@@ -144,7 +114,8 @@ void ofxOscSender::takeLookupAnswer(const char* operation) {
         // A name server that has lost the name never takes away the address it had.
         if (hostState != HostState::found) {
             if (hostState == HostState::lookingUp) {
-                warnNotFound(operation, host, answer->found ? zeroAnswer : "");
+                lines::hostNotFound(operation, host,
+                                    answer->found ? lines::NotFoundWhy::zeroAnswer : lines::NotFoundWhy::unknown);
             }
             hostState = HostState::notFound;
         }
@@ -158,14 +129,14 @@ void ofxOscSender::takeLookupAnswer(const char* operation) {
     }
     address = answer->address;
     hostState = HostState::found;
-    if (!watched.empty() && socket) {
-        // Kept until its watches end: answers to the commands it sent may still come.
+    if (socket && sent.awaitsAnswers(socket->nativeHandle())) {
+        // Kept: answers to the datagrams it sent may still come.
+        dropPreviousSocket();
         previousSocket = std::move(socket);
         socket.reset();
     }
-    ofLogNotice(moduleName, prefixed(operation, "host " + ofLogQuoted(host) + " is now " +
-                                                    ofxOsc::toDottedString(address)));
-    warnAboutAddress(operation, host, address);
+    lines::hostIsNow(operation, host, address);
+    lines::aboutAddress(operation, host, address);
     reconnect();
 }
 
@@ -180,17 +151,18 @@ void ofxOscSender::lookUpBeforePress() {
     if (!resolver->waitFor(lookup, inBurst ? services.pressWait / 10 : services.pressWait)) {
         lastVainPressWait = now;
     }
-    takeLookupAnswer("sendMessage");
+    takeLookupAnswer(Operation::sendMessage);
 }
 
-bool ofxOscSender::hearAnswers(const char* operation, const std::string* sending) {
-    bool heard = false;
+int ofxOscSender::hearAnswers(Operation operation, const std::string_view* sending, int sendError) {
+    int ownError = 0;
     ofxOsc::UdpTransmitSocket::Answer answer;
     // The socket left for a new address first: its answers are older.
     for (std::optional<ofxOsc::UdpTransmitSocket>* source : {&previousSocket, &socket}) {
         while (*source && (*source)->takeAnswer(answer)) {
-            heard = true;
-            hear(answer, (*source)->getDestination(), operation, sending);
+            if (hear(answer, **source, operation, sending, sendError)) {
+                ownError = answer.error;
+            }
             if (!ofxOsc::UdpTransmitSocket::answersQuoteTheirDatagram) {
                 // That error may stay on the socket (Wine keeps it): a fresh
                 // one to the same address holds none, and the next press is
@@ -198,49 +170,46 @@ bool ofxOscSender::hearAnswers(const char* operation, const std::string* sending
                 if (source == &socket) {
                     reconnect();
                 } else {
-                    previousSocket.reset();
+                    dropPreviousSocket();
                 }
                 break;
             }
         }
     }
-    return heard;
+    return ownError;
 }
 
-void ofxOscSender::hear(const ofxOsc::UdpTransmitSocket::Answer& answer,
-                        const ofxOsc::IpEndpoint& destination, const char* operation,
-                        const std::string* sending) {
-    // The command it answers: the one its quote names, the oldest watched
-    // one where the quote says nothing; the oldest watched of that name
-    // leaves the watch.
-    std::string command = ofxOscPacket::addressOf(answer.quoted);
-    std::size_t match = 0;
-    while (match < watched.size() && !command.empty() && watched[match].command != command) {
-        ++match;
+bool ofxOscSender::hear(const ofxOsc::UdpTransmitSocket::Answer& answer, const ofxOsc::UdpTransmitSocket& from,
+                        Operation operation, const std::string_view* sending, int sendError) {
+    // The datagram being sent, turned away on this machine: its send failed
+    // on its own (a send that met an earlier answer fails with that answer's
+    // error), and it is said as not sent with the answer's reason.
+    if (sending != nullptr && sendError != answer.error && !answer.quoted.empty() &&
+        sending->substr(0, answer.quoted.size()) == answer.quoted) {
+        return true;
     }
-    if (match == watched.size() && sending != nullptr && command == *sending) {
-        ownAnswerError = answer.error;  // the datagram being sent: its failure is said with this reason
-        return;
+    const std::optional<std::string> command = sent.answered(from.nativeHandle(), answer.quoted);
+    if (!command) {
+        // Forged, or for a datagram long gone: the window names only what was sent.
+        return false;
     }
-    if (match < watched.size()) {
-        if (command.empty()) {
-            command = watched[match].command;
-        }
-        watched.erase(match);
-    }
-    if (command.empty()) {
-        command = lastCommand;
-    }
-    if (ofxOsc::UdpTransmitSocket::isRefusal(answer.error)) {
-        ofLogWarning(moduleName, prefixed(operation, ofLogQuoted(command) + " refused by " +
-                                                         ofxOsc::toDottedString(destination.address) + ":" +
-                                                         std::to_string(destination.port) +
-                                                         " (nothing listens on that port)"));
-        failed(command, Outcome::refused);
+    // From the recorder's own address, the datagram reached its machine,
+    // which turned it away; from anyone else (a router, this machine), it
+    // never got there.
+    const ofxOsc::IpEndpoint& destination = from.getDestination();
+    const bool fromRecorder = answer.offender.has_value()
+                                  ? *answer.offender == destination.address
+                                  : ofxOsc::UdpTransmitSocket::isRefusal(answer.error);
+    const std::string reason = ofxOsc::UdpTransmitSocket::describe(answer.error);
+    if (fromRecorder) {
+        lines::refused(operation, *command, destination, ofxOsc::UdpTransmitSocket::isRefusal(answer.error),
+                       reason);
+        failed(*command, Outcome::refused);
     } else {
-        logNotSent(operation, command, ofxOsc::UdpTransmitSocket::describe(answer.error));
-        failed(command, Outcome::notSent);
+        lines::notSent(operation, *command, reason);
+        failed(*command, Outcome::notSent);
     }
+    return false;
 }
 
 void ofxOscSender::failed(const std::string& command, Outcome outcome) {
@@ -250,11 +219,6 @@ void ofxOscSender::failed(const std::string& command, Outcome outcome) {
     if (resolver && !resolver->isPending()) {
         resolver->lookUp();
     }
-}
-
-void ofxOscSender::watch(const std::string& command) {
-    watched.push(command);
-    ofTickSoon(this);
 }
 
 ofxOscSender::Status ofxOscSender::getStatus() const {
@@ -268,17 +232,13 @@ ofxOscSender::Status ofxOscSender::getStatus() const {
 
 ofxOscSender::Tick ofxOscSender::tick(Clock::time_point now) {
     const Status before = getStatus();
-    for (std::size_t i = 0; i < watched.size(); ++i) {
-        if (!watched[i].since) {
-            watched[i].since = now;
-        }
-    }
     // The socket's answers first: a new address would replace the socket they are on.
-    if (!watched.empty()) {
-        hearAnswers("update");
+    if (listener.heard()) {
+        hearAnswers(Operation::tick);
+        listenForAnswers();
     }
     if (resolver) {
-        takeLookupAnswer("update");
+        takeLookupAnswer(Operation::tick);
         if (followUpLookupAt && now >= *followUpLookupAt) {
             followUpLookupAt.reset();
             if (!resolver->isPending()) {
@@ -286,41 +246,19 @@ ofxOscSender::Tick ofxOscSender::tick(Clock::time_point now) {
             }
         }
     }
-    // The watches that are over end; the next check is the earliest any
-    // other one needs: an early one, or answerCheckInterval from now.
-    // (Oldest first, and each began no later than the one after it.)
-    while (!watched.empty() && now - *watched.oldest().since >= answerWatch) {
-        watched.popOldest();
-    }
-    Clock::time_point next = Clock::time_point::max();
-    for (std::size_t i = 0; i < watched.size(); ++i) {
-        const WatchedCommands::Entry& entry = watched[i];
-        const Clock::duration age = now - *entry.since;
-        Clock::time_point check = std::min(now + answerCheckInterval, *entry.since + answerWatch);
-        for (const milliseconds early : earlyChecks) {
-            if (age < early) {
-                check = std::min(check, *entry.since + early);
-                break;
-            }
-        }
-        next = std::min(next, check);
-    }
-    if (followUpLookupAt) {
-        next = std::min(next, *followUpLookupAt);
-    }
-    if (watched.empty()) {
-        previousSocket.reset();
+    if (previousSocket && !sent.awaitsAnswers(previousSocket->nativeHandle())) {
+        dropPreviousSocket();
     }
     Tick result;
     result.windowChanged = getStatus() != before;
-    result.next = next;
+    result.next = followUpLookupAt.value_or(Clock::time_point::max());
     return result;
 }
 
 void ofxOscSender::sendMessage(const ofxOscMessage& message, bool wrapInBundle) {
     lastCommand = message.getAddress();
     if (resolver) {
-        takeLookupAnswer("sendMessage");
+        takeLookupAnswer(Operation::sendMessage);
         if (hostState != HostState::found) {
             lookUpBeforePress();
         }
@@ -334,20 +272,20 @@ void ofxOscSender::sendMessage(const ofxOscMessage& message, bool wrapInBundle) 
         }
     }
     if (!socket) {
-        ofLogError(moduleName, "trying to send before setup");
+        lines::notSetUp();
         failed(lastCommand, Outcome::notSent);
         return;
     }
     const std::string_view packet = recentPackets.packetFor(message, wrapInBundle);
     if (!packet.empty()) {
-        sendPacket(packet.data(), packet.size(), message.getAddress());
+        sendPacket(packet, message.getAddress());
     } else {
         // For a caller's longer address (this program's never are): the
         // full buffer, from the heap so the stack stays small.
         const std::unique_ptr<char[]> buffer(new char[packetBufferSize]);
         osc::OutboundPacketStream stream(buffer.get(), packetBufferSize);
         ofxOscPacket::encode(stream, message, wrapInBundle);
-        sendPacket(stream.Data(), stream.Size(), message.getAddress());
+        sendPacket({stream.Data(), stream.Size()}, message.getAddress());
     }
     // The name is followed, off the press path: the next press goes to
     // where it points by then (a recorder given a new address is found even
@@ -358,25 +296,31 @@ void ofxOscSender::sendMessage(const ofxOscMessage& message, bool wrapInBundle) 
     }
 }
 
-void ofxOscSender::sendPacket(const char* data, std::size_t size, const std::string& command) {
+void ofxOscSender::sendPacket(std::string_view packet, const std::string& command) {
     failedOutcome = Outcome::sent;
-    ownAnswerError = 0;
-    int error = socket->send(data, size);
+    int error = socket->send(packet.data(), packet.size());
+    int ownAnswerError = 0;
     if (error != 0) {
         // An answer to an earlier datagram, met by this one (which the
         // system then dropped): said for its own command, then this one
         // goes out again, once, whatever the error was.
-        hearAnswers("sendMessage", &command);
-        error = socket ? socket->send(data, size) : error;
+        ownAnswerError = hearAnswers(Operation::sendMessage, &packet, error);
+        error = socket ? socket->send(packet.data(), packet.size()) : error;
+    }
+    if (socket && socket->nativeHandle() != listenedSocket) {
+        // The send made the connection anew (UdpTransmitSocket::send): the old one is closed.
+        sent.forget(listenedSocket);
+        listenForAnswers();
     }
     if (error != 0) {
-        hearAnswers("sendMessage", &command);
+        const int answered = hearAnswers(Operation::sendMessage, &packet, error);
+        ownAnswerError = answered != 0 ? answered : ownAnswerError;
         // The window has toggled; the user must learn the recorders did not.
         // (A firewall's reject says more than the send's own "not permitted".)
-        logNotSent("sendMessage", command,
-                   ofxOsc::UdpTransmitSocket::describe(ownAnswerError != 0 ? ownAnswerError : error));
+        lines::notSent(Operation::sendMessage, command,
+                       ofxOsc::UdpTransmitSocket::describe(ownAnswerError != 0 ? ownAnswerError : error));
         failed(command, Outcome::notSent);
         return;
     }
-    watch(command);
+    sent.sent(socket->nativeHandle(), command, packet);
 }

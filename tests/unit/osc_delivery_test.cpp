@@ -89,11 +89,12 @@ TEST(Delivery, ARefusalIsHeardWithoutInputSaidOnceAndTheNextThatArrivesClearsIt)
     tickUntil(sender, test.names, milliseconds(200));
     EXPECT_EQ(line(sender), "");
     test.goneAndAnswering({datagrams::start()});
-    tickUntil(sender, test.names, ofxOscSender::answerCheckInterval);
+    ASSERT_TRUE(test.names.waitForWakes(1));
+    EXPECT_TRUE(sender.tick(ScriptedNames::now()).windowChanged);
     EXPECT_EQ(line(sender), "/START refused");
-    // Said once, however long the watch goes on.
-    tickUntil(sender, test.names, ofxOscSender::answerWatch);
-    EXPECT_EQ(capture.standardOutput(), refusedLine("update", "/START", test.port));
+    // Said once, however often the loop turns.
+    tickUntil(sender, test.names, milliseconds(5000));
+    EXPECT_EQ(capture.standardOutput(), refusedLine("tick", "/START", test.port));
     EXPECT_EQ(capture.standardError(), "");
 
     const LoopbackReceiver back(test.port);
@@ -119,11 +120,12 @@ TEST(Delivery, EachAnswerIsSaidForTheCommandItQuotes) {
         } else {
             test.goneAndAnswering({datagrams::start(), datagrams::stop()});
         }
+        ASSERT_TRUE(test.names.waitForWakes(1));
         EXPECT_TRUE(sender.tick(ScriptedNames::now()).windowChanged);
         const char* const last = stopFirst ? "/START" : "/STOP";
         const char* const first = stopFirst ? "/STOP" : "/START";
         EXPECT_EQ(capture.standardOutput(),
-                  refusedLine("update", first, test.port) + refusedLine("update", last, test.port));
+                  refusedLine("tick", first, test.port) + refusedLine("tick", last, test.port));
         EXPECT_EQ(line(sender), std::string(last) + " refused");
     }
 }
@@ -139,8 +141,9 @@ TEST(Delivery, ALateRefusalIsSaidForItsOwnCommandNotTheLastOne) {
     EXPECT_EQ(test.recorder.receive().substr(20, 5), "/STOP");
     // /START's answer comes only now, after /STOP has arrived.
     test.goneAndAnswering({datagrams::start()});
+    ASSERT_TRUE(test.names.waitForWakes(1));
     tickUntil(sender, test.names, milliseconds(300));
-    EXPECT_EQ(capture.standardOutput(), refusedLine("update", "/START", test.port));
+    EXPECT_EQ(capture.standardOutput(), refusedLine("tick", "/START", test.port));
     EXPECT_EQ(line(sender), "/START refused");
 }
 
@@ -158,34 +161,32 @@ TEST(Delivery, APressThatMeetsTheLastOnesAnswerSaysItThenGoesOut) {
     EXPECT_EQ(receiver.receive().substr(20, 5), "/STOP");
     EXPECT_EQ(capture.standardOutput(), refusedLine("sendMessage", "/START", port));
     EXPECT_EQ(line(sender), "/START refused");
-    // /STOP's own watch ends with nothing more to say.
-    tickUntil(sender, names, ofxOscSender::answerWatch);
+    // Nothing more to say, however late.
+    tickUntil(sender, names, milliseconds(5000));
     EXPECT_EQ(capture.standardOutput(), refusedLine("sendMessage", "/START", port));
 }
 
-TEST(Delivery, TheWatchEndsOnItsOwnAndLooksOftenEnough) {
-    ScriptedNames names;
-    const LoopbackReceiver receiver;
-    ofxOscSender sender(names.services());
-    sender.setup("127.0.0.1", receiver.port());
+TEST(Delivery, ASendAsksForNoTickAndAnAnswerHoweverLateIsHeardWhenItComes) {
+    // No timer guesses how long answers take: the loop sleeps until one comes.
+    SenderAndRecorder test;
+    ofxOscSender& sender = test.sender;
+    const StreamCapture capture;
     sender.sendMessage(ofxOscMessage("/START"), true);
-    const Clock::time_point sent = ScriptedNames::now();
-    Clock::time_point last = sent;
-    Clock::time_point due = sent;
-    int ticks = 0;
-    while (due != Clock::time_point::max() && ticks < 1000) {
-        EXPECT_LE(due - last, ofxOscSender::answerCheckInterval);
-        names.advance(std::chrono::duration_cast<milliseconds>(due - ScriptedNames::now()));
-        last = due;
-        const ofxOscSender::Tick tick = sender.tick(ScriptedNames::now());
-        EXPECT_FALSE(tick.windowChanged);
-        due = tick.next;
-        ++ticks;
-    }
-    // Long enough to hear a failed ARP (about 3 s), then no more wake-ups.
-    EXPECT_EQ(due, Clock::time_point::max());
-    EXPECT_EQ(last - sent, ofxOscSender::answerWatch);
-    EXPECT_LT(ticks, 30);
+    EXPECT_EQ(sender.tick(ScriptedNames::now()).next, Clock::time_point::max());
+    EXPECT_EQ(test.recorder.receive().substr(20, 6), "/START");
+    test.names.advance(milliseconds(12000));
+    EXPECT_EQ(test.names.wakes(), 0);
+    test.goneAndAnswering({datagrams::start()});
+    ASSERT_TRUE(test.names.waitForWakes(1));
+    const ofxOscSender::Tick tick = sender.tick(ScriptedNames::now());
+    EXPECT_TRUE(tick.windowChanged);
+    EXPECT_EQ(tick.next, Clock::time_point::max());
+    EXPECT_EQ(line(sender), "/START refused");
+    // Listening again: the next answer wakes the loop too.
+    test.goneAndAnswering({datagrams::start()});
+    ASSERT_TRUE(test.names.waitForWakes(2));
+    sender.tick(ScriptedNames::now());
+    EXPECT_EQ(capture.standardOutput(), refusedLine("tick", "/START", test.port));
 }
 
 TEST(Delivery, ACommandTheSystemWillNotSendIsSaidOncePerSendUntilOneIsSent) {
@@ -276,7 +277,7 @@ TEST(Names, ALateAnswerWakesTheLoopAndClearsHostNotFoundWithNoInput) {
     EXPECT_TRUE(tick.windowChanged);
     EXPECT_EQ(line(sender), "");
     EXPECT_NE(capture.standardOutput().find(
-                  "[notice ] ofxOscSender: update(): host \"recorder.test\" is now 127.0.0.1\n"),
+                  "[notice ] ofxOscSender: tick(): host \"recorder.test\" is now 127.0.0.1\n"),
               std::string::npos)
         << capture.standardOutput();
     sender.sendMessage(ofxOscMessage("/START"), true);
@@ -307,7 +308,7 @@ TEST(Names, AMovedRecorderIsFollowedAfterAPressEvenWhenItsOldAddressIsSilent) {
     EXPECT_EQ(moved.receive().substr(20, 6), "/START");
     EXPECT_EQ(old.receive(50), "");
     EXPECT_EQ(capture.standardOutput(),
-              "[notice ] ofxOscSender: update(): host \"recorder.test\" is now 127.0.0.2\n");
+              "[notice ] ofxOscSender: tick(): host \"recorder.test\" is now 127.0.0.2\n");
 }
 
 TEST(Names, WithASilentNameServerThreadsStayBoundedAndTheFirstPressAfterTheNameIsAddedArrives) {
@@ -424,7 +425,7 @@ TEST(Names, AZeroAnswerIsWarnedOfAsNotFound) {
             sender.tick(ScriptedNames::now());
         }
         EXPECT_EQ(line(sender), "host not found");
-        const std::string said = std::string("[warning] ofxOscSender: ") + (late ? "update" : "setup") +
+        const std::string said = std::string("[warning] ofxOscSender: ") + (late ? "tick" : "setup") +
                                  "(): host \"recorder.test\" not found (its name server answers 0.0.0.0, "
                                  "as a blocked name's does), sending to 0.0.0.0\n";
         EXPECT_NE(capture.standardOutput().find(said), std::string::npos) << capture.standardOutput();
