@@ -1,5 +1,7 @@
 #include "AnswerListener.h"
 
+#include <stdexcept>
+
 namespace ofxOsc {
 
 AnswerListener::~AnswerListener() {
@@ -29,7 +31,11 @@ void AnswerListener::listen(const std::intptr_t* newSockets, std::size_t newCoun
         if (count == 0) {
             return;
         }
-        waiting.emplace();
+        try {
+            waiting.emplace();
+        } catch (const std::runtime_error&) {
+            return;  // no descriptor left: answers are met by the next send
+        }
         thread = std::thread(&AnswerListener::run, this);
         return;
     }
