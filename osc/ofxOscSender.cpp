@@ -5,14 +5,15 @@
 #include <memory>
 #include <stdexcept>
 
-#include "hostMistakes.h"
 #include "ofxOscPacket.h"
 
 namespace lines = senderLines;
 using Operation = senderLines::Operation;
 using Clock = ofxOscSender::Clock;
 
-ofxOscSender::ofxOscSender(const Services& services) : services(services) { ofAddLoopListener(this); }
+ofxOscSender::ofxOscSender(const Services& services) : target(services), listener(services.wake) {
+    ofAddLoopListener(this);
+}
 
 ofxOscSender::~ofxOscSender() { ofRemoveLoopListener(this); }
 
@@ -21,42 +22,10 @@ void ofxOscSender::setup(const std::string& host, int port) {
         ofxOsc::setUdpBufferSize(defaultUdpBufferSize);
     }
     isSetUp = true;
-    this->host = host;
     this->port = port;
-    address = 0;
-    hostState = HostState::found;
-    followUpLookupAt.reset();
     failedOutcome = Outcome::sent;
-    const bool tooLongForAName = ofxOsc::isTooLongForAName(host);
-    if (host.empty() || tooLongForAName || ofxOsc::isLiteralAddress(host)) {
-        // Answered by the system's lookup itself, which asks no name server
-        // for them (Windows answers the empty name with this computer's);
-        // a text too long for a name is not even given to it.
-        resolver.reset();
-        if (tooLongForAName || !ofxOsc::lookUpLiteralAddress(host, address)) {
-            address = 0;
-            hostState = HostState::notFound;
-            lines::hostNotFound(Operation::setup, host, lines::NotFoundWhy::unknown);
-        }
-    } else {
-        resolver.emplace(host, services.resolve, services.wake);
-        resolver->waitFor(resolver->lookUp(), services.setupWait);
-        const std::optional<ofxOsc::HostNameResolver::Answer> answer = resolver->takeAnswer();
-        if (!answer) {
-            lines::noAnswerYet(host);
-            hostState = HostState::lookingUp;
-        } else if (!answer->found || answer->address == 0) {
-            lines::hostNotFound(Operation::setup, host,
-                                answer->found ? lines::NotFoundWhy::zeroAnswer : lines::NotFoundWhy::unknown);
-            hostState = HostState::notFound;
-        } else {
-            address = answer->address;
-        }
-    }
-    if (hostState == HostState::found) {
-        lines::aboutAddress(Operation::setup, host, address);
-    }
-    connectTo(address);
+    target.setup(host);
+    connectTo(target.address());
     // A new set-up's datagrams are answered on the new socket; the old one is gone.
     dropPreviousSocket();
     sent.clear();
@@ -74,7 +43,7 @@ void ofxOscSender::connectTo(std::uint32_t newAddress) {
 
 void ofxOscSender::reconnect() {
     try {
-        connectTo(address);
+        connectTo(target.address());
     } catch (const std::runtime_error&) {
         // Not to the old address: "not connected" until a press or an answer connects.
         if (socket) {
@@ -105,53 +74,20 @@ void ofxOscSender::listenForAnswers() {
     listener.listen(sockets, count);
 }
 
-void ofxOscSender::takeLookupAnswer(Operation operation) {
-    const std::optional<ofxOsc::HostNameResolver::Answer> answer = resolver->takeAnswer();
-    if (!answer) {
-        return;
-    }
-    if (!answer->found || answer->address == 0) {
-        // A name server that has lost the name never takes away the address it had.
-        if (hostState != HostState::found) {
-            if (hostState == HostState::lookingUp) {
-                lines::hostNotFound(operation, host,
-                                    answer->found ? lines::NotFoundWhy::zeroAnswer : lines::NotFoundWhy::unknown);
-            }
-            hostState = HostState::notFound;
-        }
-        return;
-    }
-    if (hostState == HostState::found && answer->address == address) {
+void ofxOscSender::follow(HostTarget::Change change) {
+    if (change == HostTarget::Change::confirmed) {
         if (!socket) {
             reconnect();
         }
-        return;
+    } else if (change == HostTarget::Change::moved) {
+        if (socket && sent.awaitsAnswers(socket->nativeHandle())) {
+            // Kept: answers to the datagrams it sent may still come.
+            dropPreviousSocket();
+            previousSocket = std::move(socket);
+            socket.reset();
+        }
+        reconnect();
     }
-    address = answer->address;
-    hostState = HostState::found;
-    if (socket && sent.awaitsAnswers(socket->nativeHandle())) {
-        // Kept: answers to the datagrams it sent may still come.
-        dropPreviousSocket();
-        previousSocket = std::move(socket);
-        socket.reset();
-    }
-    lines::hostIsNow(operation, host, address);
-    lines::aboutAddress(operation, host, address);
-    reconnect();
-}
-
-void ofxOscSender::lookUpBeforePress() {
-    // The name may have come since (a hosts file edited, a name server
-    // back): a fresh look of its own, for a moment only. Once a press has
-    // waited in vain, the presses right after it (a burst of clicks) wait
-    // only as long as a hosts file takes to answer.
-    const Clock::time_point now = services.now();
-    const bool inBurst = lastVainPressWait && now - *lastVainPressWait < pressLookupCover;
-    const ofxOsc::HostNameResolver::LookupId lookup = resolver->lookUp();
-    if (!resolver->waitFor(lookup, inBurst ? services.pressWait / 10 : services.pressWait)) {
-        lastVainPressWait = now;
-    }
-    takeLookupAnswer(Operation::sendMessage);
 }
 
 int ofxOscSender::hearAnswers(Operation operation, const std::string_view* sending, int sendError) {
@@ -216,14 +152,12 @@ void ofxOscSender::failed(const std::string& command, Outcome outcome) {
     failedCommand = command;
     failedOutcome = outcome;
     // The recorder may have moved: its name is looked up again.
-    if (resolver && !resolver->isPending()) {
-        resolver->lookUp();
-    }
+    target.lookUpAgain();
 }
 
 ofxOscSender::Status ofxOscSender::getStatus() const {
     Status status;
-    status.host = hostState;
+    status.host = target.state();
     status.connected = socket.has_value();
     status.outcome = failedOutcome;
     status.command = failedOutcome == Outcome::sent ? lastCommand : failedCommand;
@@ -237,37 +171,24 @@ ofxOscSender::Tick ofxOscSender::tick(Clock::time_point now) {
         hearAnswers(Operation::tick);
         listenForAnswers();
     }
-    if (resolver) {
-        takeLookupAnswer(Operation::tick);
-        if (followUpLookupAt && now >= *followUpLookupAt) {
-            followUpLookupAt.reset();
-            if (!resolver->isPending()) {
-                resolver->lookUp();
-            }
-        }
-    }
+    follow(target.tick(now));
     if (previousSocket && !sent.awaitsAnswers(previousSocket->nativeHandle())) {
         dropPreviousSocket();
     }
     Tick result;
     result.windowChanged = getStatus() != before;
-    result.next = followUpLookupAt.value_or(Clock::time_point::max());
+    result.next = target.nextDue();
     return result;
 }
 
 void ofxOscSender::sendMessage(const ofxOscMessage& message, bool wrapInBundle) {
     lastCommand = message.getAddress();
-    if (resolver) {
-        takeLookupAnswer(Operation::sendMessage);
-        if (hostState != HostState::found) {
-            lookUpBeforePress();
-        }
-    }
+    follow(target.beforePress());
     if (!socket && isSetUp) {
         // Set up before the network was (at login, say): each press tries
         // again, so the first one that finds the network is sent.
         try {
-            connectTo(address);
+            connectTo(target.address());
         } catch (const std::runtime_error&) {
         }
     }
@@ -287,11 +208,7 @@ void ofxOscSender::sendMessage(const ofxOscMessage& message, bool wrapInBundle) 
         ofxOscPacket::encode(stream, message, wrapInBundle);
         sendPacket({stream.Data(), stream.Size()}, message.getAddress());
     }
-    // The name is followed, off the press path: the next press goes to
-    // where it points by then (a recorder given a new address is found even
-    // when its old one answers nothing).
-    if (resolver && hostState == HostState::found && !followUpLookupAt) {
-        followUpLookupAt = services.now() + followUpLookupDelay;
+    if (target.afterPress()) {
         ofTickSoon(this);
     }
 }

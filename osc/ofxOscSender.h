@@ -7,11 +7,10 @@
 #include <string>
 #include <string_view>
 
+#include "HostTarget.h"
 #include "RecentPackets.h"
 #include "SentDatagrams.h"
 #include "ip/AnswerListener.h"
-#include "ip/HostNameResolver.h"
-#include "ip/NetworkingUtils.h"
 #include "ip/UdpTransmitSocket.h"
 #include "ofLoopListener.h"
 #include "ofxOscMessage.h"
@@ -34,20 +33,9 @@ public:
     static constexpr unsigned defaultUdpBufferSize = 65535;
     // The name its log lines carry.
     static constexpr const char* moduleName = "ofxOscSender";
-    // The longest that set-up, and then a press, waits for a lookup of the
-    // host name; the lookup goes on without them.
-    static constexpr std::chrono::milliseconds setupLookupWait{1000};
-    static constexpr std::chrono::milliseconds pressLookupWait{100};
-    // For this long after a press waited in vain, a press waits a tenth of
-    // pressLookupWait: a burst of clicks is not held by a silent name server.
-    static constexpr std::chrono::milliseconds pressLookupCover{1000};
-    // How long after a press to a name it is looked up again: past the
-    // moment its datagram is delivered, so that no thread is started while
-    // a recorder on this machine is being woken.
-    static constexpr std::chrono::milliseconds followUpLookupDelay{5};
 
     // What the window shows of the sender.
-    enum class HostState { found, lookingUp, notFound };
+    using HostState = HostTarget::State;
     enum class Outcome { sent, notSent, refused };
     struct Status {
         HostState host = HostState::found;
@@ -62,16 +50,9 @@ public:
         bool operator!=(const Status& other) const { return !(*this == other); }
     };
 
-    // What the sender takes from its surroundings: the clock, the name
-    // resolver, how a lookup's answer wakes the main loop, and how long it
-    // waits for a lookup. Tests hand in their own.
-    struct Services {
-        Clock::time_point (*now)() = Clock::now;
-        ofxOsc::NameResolver resolve = ofxOsc::resolveHostName;
-        void (*wake)() = ofWakeMainLoop;
-        std::chrono::milliseconds setupWait = setupLookupWait;
-        std::chrono::milliseconds pressWait = pressLookupWait;
-    };
+    // What the sender takes from its surroundings: its host target's
+    // clock, name resolver, wake and waits. Tests hand in their own.
+    using Services = HostTarget::Services;
 
     // Listens to the main loop from its construction to its destruction.
     ofxOscSender() : ofxOscSender(Services{}) {}
@@ -82,7 +63,7 @@ public:
 
     // Looks the host up and connects a new socket to it and the port, which
     // then replaces the old one. A literal address (or the empty host) is
-    // read at once; a name is waited for at most setupLookupWait, and until
+    // read at once; a name is waited for at most HostTarget::setupLookupWait, and until
     // it has an address the socket goes to 0.0.0.0. Throws
     // std::runtime_error when the socket cannot be created or connected; the
     // old socket, if any, stays, and the next send tries again.
@@ -110,12 +91,12 @@ private:
     // Tries to connect to the address now known; without success, says
     // "not connected" until a later press or answer connects.
     void reconnect();
+    // Connects anew where the target's news calls for it.
+    void follow(HostTarget::Change change);
     // Closes the socket a new address replaced.
     void dropPreviousSocket();
     // Listens for the answers of the sockets there are now.
     void listenForAnswers();
-    void takeLookupAnswer(Operation operation);
-    void lookUpBeforePress();
     // Takes every answer the sockets hold, each said for its own command;
     // one to the datagram being sent (when given) is not said but returned:
     // its error, or 0.
@@ -127,20 +108,11 @@ private:
     // Sends one encoded packet of the command, and records it for its answers.
     void sendPacket(std::string_view packet, const std::string& command);
 
-    Services services;
     // Set by setup, even when it fails: what a send's retry connects to.
     bool isSetUp = false;
-    // When the name is looked up again after a press (none due: empty).
-    std::optional<Clock::time_point> followUpLookupAt;
-    std::string host;
+    // Where the commands go: the host's address, and the port.
+    HostTarget target;
     int port = 0;
-    // For a host name, its lookups; none for a literal address or the empty host.
-    std::optional<ofxOsc::HostNameResolver> resolver;
-    // Where the commands go: the host's address, or 0 while it has none.
-    std::uint32_t address = 0;
-    HostState hostState = HostState::found;
-    // When a press last waited for its lookup in vain.
-    std::optional<Clock::time_point> lastVainPressWait;
     // Held in place, not on the heap: a press touches no memory but the sender's own.
     std::optional<ofxOsc::UdpTransmitSocket> socket;
     // The socket a new address replaced, while datagrams it sent may be answered.
@@ -163,5 +135,5 @@ private:
     static constexpr bool broadcast = true;
 
     // Last: stopped before the sockets it waits on close.
-    ofxOsc::AnswerListener listener{services.wake};
+    ofxOsc::AnswerListener listener;
 };

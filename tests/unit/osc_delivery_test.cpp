@@ -294,14 +294,14 @@ TEST(Names, AMovedRecorderIsFollowedAfterAPressEvenWhenItsOldAddressIsSilent) {
     sender.setup(name, old.port());
     sender.sendMessage(ofxOscMessage("/START"), true);
     EXPECT_EQ(old.receive().substr(20, 6), "/START");
-    tickUntil(sender, names, ofxOscSender::followUpLookupDelay);
+    tickUntil(sender, names, HostTarget::followUpLookupDelay);
     ASSERT_TRUE(names.waitForWakes(2));  // set-up's lookup and the press's
     // The name now points elsewhere; the press's own follow-up lookup sees it.
     names.answerAtOnce(otherLoopback);
     sender.sendMessage(ofxOscMessage("/STOP"), true);
     EXPECT_EQ(old.receive().substr(20, 5), "/STOP");
     const StreamCapture capture;
-    tickUntil(sender, names, ofxOscSender::followUpLookupDelay);
+    tickUntil(sender, names, HostTarget::followUpLookupDelay);
     ASSERT_TRUE(names.waitForWakes(3));
     tickUntil(sender, names, milliseconds(10));
     sender.sendMessage(ofxOscMessage("/START"), true);
@@ -320,14 +320,14 @@ TEST(Names, WithASilentNameServerThreadsStayBoundedAndTheFirstPressAfterTheNameI
     // More presses than lookups are kept, each with a lookup of its own.
     for (int press = 0; press < 2 * static_cast<int>(ofxOsc::HostNameResolver::maxPendingLookups); ++press) {
         sender.sendMessage(ofxOscMessage(press % 2 == 0 ? "/START" : "/STOP"), true);
-        names.advance(ofxOscSender::pressLookupCover + milliseconds(1));
+        names.advance(HostTarget::pressLookupCover + milliseconds(1));
         sender.tick(ScriptedNames::now());
     }
     EXPECT_LE(ofxOsc::LookupThread::running(), ofxOsc::HostNameResolver::maxRunningLookups);
     // The name is added to the hosts file: the next press's own lookup finds it.
     names.answerAtOnce(loopback);
     receiver.drain();
-    names.advance(ofxOscSender::pressLookupCover + milliseconds(1));
+    names.advance(HostTarget::pressLookupCover + milliseconds(1));
     sender.sendMessage(ofxOscMessage("/START"), true);
     EXPECT_EQ(receiver.receive().substr(20, 6), "/START");
     EXPECT_EQ(line(sender), "");
@@ -442,7 +442,7 @@ TEST(Names, ANameServerThatLosesTheNameKeepsTheAddressItHad) {
     const StreamCapture capture;
     sender.sendMessage(ofxOscMessage("/START"), true);
     EXPECT_EQ(receiver.receive().substr(20, 6), "/START");
-    tickUntil(sender, names, ofxOscSender::followUpLookupDelay);
+    tickUntil(sender, names, HostTarget::followUpLookupDelay);
     ASSERT_TRUE(names.waitForWakes(2));  // the press's follow-up: not found
     tickUntil(sender, names, milliseconds(10));
     EXPECT_EQ(line(sender), "");
