@@ -215,7 +215,7 @@ class WhatTheWindowSays(WineProgramTestCase):
         # Nothing listens: the answer is noticed after the send, as on Linux.
         program.click(1)
         self.assertShows(program, target + "/START refused\n", disk_drawn)
-        refused = ('[warning] ofxOscSender: update(): "/START" refused by 127.0.0.1:%d (nothing listens on '
+        refused = ('[warning] ofxOscSender: tick(): "/START" refused by 127.0.0.1:%d (nothing listens on '
                    'that port)\r\n' % port)
         self.assertEqual(program.stdout(), refused)
         # A firewall drops what is sent: the system's own words (Wine's).
