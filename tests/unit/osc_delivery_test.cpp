@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 
 #include <chrono>
+#include <filesystem>
 #include <initializer_list>
 #include <string>
 
@@ -318,12 +319,16 @@ TEST(Names, WithASilentNameServerThreadsStayBoundedAndTheFirstPressAfterTheNameI
     ofxOscSender sender(names.services(milliseconds(0), milliseconds(20)));
     sender.setup(name, receiver.port());
     // More presses than lookups are kept, each with a lookup of its own.
-    for (int press = 0; press < 2 * static_cast<int>(ofxOsc::HostNameResolver::maxPendingLookups); ++press) {
+    const int presses = 2 * static_cast<int>(ofxOsc::HostNameResolver::maxPendingLookups);
+    for (int press = 0; press < presses; ++press) {
         sender.sendMessage(ofxOscMessage(press % 2 == 0 ? "/START" : "/STOP"), true);
         names.advance(HostTarget::pressLookupCover + milliseconds(1));
         sender.tick(ScriptedNames::now());
     }
-    EXPECT_LE(ofxOsc::LookupThread::running(), ofxOsc::HostNameResolver::maxRunningLookups);
+    // Set-up's and each press's: an abandoned lookup's thread ends only when
+    // its name server answers (the bound is the next test's).
+    ASSERT_LT(presses + 1, ofxOsc::HostNameResolver::maxRunningLookups);
+    EXPECT_EQ(ofxOsc::LookupThread::running(), presses + 1);
     // The name is added to the hosts file: the next press's own lookup finds it.
     names.answerAtOnce(loopback);
     receiver.drain();
@@ -331,6 +336,22 @@ TEST(Names, WithASilentNameServerThreadsStayBoundedAndTheFirstPressAfterTheNameI
     sender.sendMessage(ofxOscMessage("/START"), true);
     EXPECT_EQ(receiver.receive().substr(20, 6), "/START");
     EXPECT_EQ(line(sender), "");
+}
+
+TEST(Names, LookupThreadsOfASilentNameServerStopAtTheirBound) {
+    ScriptedNames names;
+    names.beSilent();
+    const LoopbackReceiver receiver;
+    ofxOscSender sender(names.services(milliseconds(0), milliseconds(1)));
+    sender.setup(name, receiver.port());
+    // Twice as many presses as threads may wait on the silent name server.
+    for (int press = 0; press < 2 * ofxOsc::HostNameResolver::maxRunningLookups; ++press) {
+        sender.sendMessage(ofxOscMessage(press % 2 == 0 ? "/START" : "/STOP"), true);
+        names.advance(HostTarget::pressLookupCover + milliseconds(1));
+        sender.tick(ScriptedNames::now());
+    }
+    EXPECT_EQ(ofxOsc::LookupThread::running(), ofxOsc::HostNameResolver::maxRunningLookups);
+    EXPECT_EQ(line(sender), "host not found");
 }
 
 TEST(Names, ABurstOfPressesWaitsInFullOnce) {
@@ -485,4 +506,91 @@ TEST(Names, TheNewestAnswerWinsOverALateOlderOne) {
     sender.sendMessage(ofxOscMessage("/STOP"), true);
     EXPECT_EQ(second.receive().substr(20, 5), "/STOP");
     EXPECT_EQ(first.receive(50), "");
+}
+
+// The sockets behind the window's line: each replaced one closed, an old one
+// kept while its datagrams may be answered, none missing where one can be had.
+
+namespace {
+int openDescriptors() {
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        (void)entry;
+        ++count;
+    }
+    return count;
+}
+}  // namespace
+
+TEST(Sockets, EachSetUpAgainClosesTheSocketItReplaces) {
+    const LoopbackReceiver receiver;
+    ofxOscSender sender;
+    sender.setup("127.0.0.1", receiver.port());
+    sender.sendMessage(ofxOscMessage("/START"), true);
+    const int before = openDescriptors();
+    for (int i = 0; i < 5; ++i) {
+        sender.setup("127.0.0.1", receiver.port());
+        sender.sendMessage(ofxOscMessage("/STOP"), true);
+    }
+    EXPECT_EQ(openDescriptors(), before);
+    EXPECT_EQ(receiver.receive().substr(20, 6), "/START");
+}
+
+TEST(Sockets, AnAnswerToTheOldAddressIsHeardAfterTheRecorderMoved) {
+    ScriptedNames names;
+    names.answerAtOnce(loopback);
+    LoopbackReceiver old;
+    const LoopbackReceiver moved(old.port(), 0, otherLoopback);
+    ASSERT_TRUE(moved.isBound());
+    ofxOscSender sender(names.services(milliseconds(5000)));
+    sender.setup(name, old.port());
+    sender.sendMessage(ofxOscMessage("/START"), true);
+    EXPECT_EQ(old.receive().substr(20, 6), "/START");
+    const int oldSocket = static_cast<int>(sender.getSocket()->nativeHandle());
+    tickUntil(sender, names, HostTarget::followUpLookupDelay);
+    ASSERT_TRUE(names.waitForWakes(2));
+    names.answerAtOnce(otherLoopback);
+    tickUntil(sender, names, milliseconds(10));  // nothing: the press's follow-up is over
+    sender.sendMessage(ofxOscMessage("/STOP"), true);
+    EXPECT_EQ(old.receive().substr(20, 5), "/STOP");
+    tickUntil(sender, names, HostTarget::followUpLookupDelay);
+    ASSERT_TRUE(names.waitForWakes(3));
+    const StreamCapture capture;
+    tickUntil(sender, names, milliseconds(10));
+    ASSERT_NE(static_cast<int>(sender.getSocket()->nativeHandle()), oldSocket);
+    // Only now does the old address answer "/START": its socket is still listened to.
+    old.close();
+    ASSERT_EQ(::send(oldSocket, datagrams::start().data(), datagrams::start().size(), 0),
+              static_cast<ssize_t>(datagrams::start().size()));
+    ASSERT_TRUE(names.waitForWakes(4));
+    EXPECT_TRUE(sender.tick(ScriptedNames::now()).windowChanged);
+    EXPECT_EQ(line(sender), "/START refused");
+    EXPECT_EQ(capture.standardOutput(),
+              "[notice ] ofxOscSender: tick(): host \"recorder.test\" is now 127.0.0.2\n" +
+                  refusedLine("tick", "/START", old.port()));
+}
+
+TEST(Sockets, AnAnswerOfTheSameAddressConnectsASenderThatHadNoSocket) {
+    ScriptedNames names;
+    names.answerAtOnce(loopback);
+    const LoopbackReceiver receiver;
+    std::uint32_t ignored = 0;
+    ofxOsc::lookUpLiteralAddress("127.0.0.1", ignored);
+    ofxOscSender sender(names.services(milliseconds(5000)));
+    const StreamCapture capture;
+    {
+        const DescriptorsExhausted exhausted;
+        EXPECT_THROW(sender.setup(name, receiver.port()), std::runtime_error);
+        // The press finds no socket either, and asks for the name again.
+        sender.sendMessage(ofxOscMessage("/START"), true);
+    }
+    EXPECT_EQ(line(sender), "not connected");
+    ASSERT_TRUE(names.waitForWakes(2));
+    sender.tick(ScriptedNames::now());
+    // Connected by the answer, before any press.
+    ASSERT_NE(sender.getSocket(), nullptr);
+    EXPECT_EQ(line(sender), "/START not sent");
+    sender.sendMessage(ofxOscMessage("/STOP"), true);
+    EXPECT_EQ(receiver.receive().substr(20, 5), "/STOP");
+    EXPECT_EQ(line(sender), "");
 }
