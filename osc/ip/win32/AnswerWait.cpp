@@ -8,8 +8,10 @@ namespace ofxOsc {
 
 // Winsock has no error queue: a port unreachable makes the connected socket
 // readable, its next receive failing with WSAECONNRESET, and select() sees
-// that. Winsock's select waits on sockets only, so a loopback socket
-// connected to itself interrupts: one byte sent to it.
+// that. Wine (8.0) reports it in the exception set instead, never as
+// readable while select() waits, so both are waited on. Winsock's select
+// waits on sockets only: a loopback socket connected to itself interrupts,
+// one byte sent to it.
 AnswerWait::AnswerWait() {
     const SOCKET self = ::socket(AF_INET, SOCK_DGRAM, 0);
     if (self == INVALID_SOCKET) {
@@ -38,10 +40,13 @@ bool AnswerWait::wait(const std::intptr_t* sockets, std::size_t count) {
     FD_ZERO(&readable);
     const auto self = static_cast<SOCKET>(readEnd);
     FD_SET(self, &readable);
+    fd_set failed;
+    FD_ZERO(&failed);
     for (std::size_t i = 0; i < count; ++i) {
         FD_SET(static_cast<SOCKET>(sockets[i]), &readable);
+        FD_SET(static_cast<SOCKET>(sockets[i]), &failed);
     }
-    if (::select(0, &readable, nullptr, nullptr, nullptr) == SOCKET_ERROR) {
+    if (::select(0, &readable, nullptr, &failed, nullptr) == SOCKET_ERROR) {
         return true;  // a socket closed meanwhile: the caller looks, and listens anew
     }
     if (FD_ISSET(self, &readable)) {
