@@ -15,7 +15,8 @@ std::optional<std::string> SentDatagrams::answered(SocketId socket, std::string_
     for (std::size_t i = record.size(); i-- > 0;) {
         const Entry& entry = record[i];
         if (entry.socket == socket && quote.size() <= entry.size &&
-            (quote.empty() || std::memcmp(entry.bytes.data(), quote.data(), std::min(quote.size(), keptBytes)) == 0)) {
+            (quote.empty() ||
+             std::memcmp(entry.bytes.data(), quote.data(), std::min(quote.size(), keptBytes)) == 0)) {
             std::optional<std::string> command = entry.command;
             record.erase(i);
             return command;

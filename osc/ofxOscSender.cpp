@@ -115,8 +115,9 @@ int ofxOscSender::hearAnswers(Operation operation, const std::string_view* sendi
     return ownError;
 }
 
-bool ofxOscSender::hear(const ofxOsc::UdpTransmitSocket::Answer& answer, const ofxOsc::UdpTransmitSocket& from,
-                        Operation operation, const std::string_view* sending, int sendError) {
+bool ofxOscSender::hear(const ofxOsc::UdpTransmitSocket::Answer& answer,
+                        const ofxOsc::UdpTransmitSocket& from, Operation operation,
+                        const std::string_view* sending, int sendError) {
     // The datagram being sent, turned away on this machine: its send failed
     // on its own (a send that met an earlier answer fails with that answer's
     // error), and it is said as not sent with the answer's reason.

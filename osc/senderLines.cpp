@@ -10,18 +10,9 @@ namespace {
 const char* const moduleName = "ofxOscSender";
 
 std::string prefixed(Operation operation, const std::string& message) {
-    const char* name = "tick";
-    switch (operation) {
-    case Operation::setup:
-        name = "setup";
-        break;
-    case Operation::sendMessage:
-        name = "sendMessage";
-        break;
-    case Operation::tick:
-        break;
-    }
-    return std::string(name) + "(): " + message;
+    // In the order of Operation.
+    static const char* const names[] = {"setup", "sendMessage", "tick"};
+    return std::string(names[static_cast<int>(operation)]) + "(): " + message;
 }
 
 // Where 0.0.0.0 is nowhere, the warnings that name it say so.
@@ -46,14 +37,15 @@ void hostNotFound(Operation operation, const std::string& host, NotFoundWhy why)
 
 void noAnswerYet(const std::string& host) {
     // The window shows now, saying so; the answer connects the sender when it comes.
-    ofLogWarning(moduleName, prefixed(Operation::setup, "no answer yet for host " + ofLogQuoted(host) +
-                                                            " (is the name server reachable?), sending to 0.0.0.0" +
-                                                            zeroAddressCaveat() + " until it is found"));
+    ofLogWarning(moduleName,
+                 prefixed(Operation::setup, "no answer yet for host " + ofLogQuoted(host) +
+                                                " (is the name server reachable?), sending to 0.0.0.0" +
+                                                zeroAddressCaveat() + " until it is found"));
 }
 
 void hostIsNow(Operation operation, const std::string& host, std::uint32_t address) {
-    ofLogNotice(moduleName,
-                prefixed(operation, "host " + ofLogQuoted(host) + " is now " + ofxOsc::toDottedString(address)));
+    ofLogNotice(moduleName, prefixed(operation, "host " + ofLogQuoted(host) + " is now " +
+                                                    ofxOsc::toDottedString(address)));
 }
 
 void aboutAddress(Operation operation, const std::string& host, std::uint32_t address) {
@@ -77,13 +69,13 @@ void notSent(Operation operation, const std::string& command, const std::string&
     ofLogError(moduleName, prefixed(operation, ofLogQuoted(command) + " not sent: " + reason));
 }
 
-void refused(Operation operation, const std::string& command, const ofxOsc::IpEndpoint& by, bool nothingListens,
-             const std::string& reason) {
-    ofLogWarning(moduleName, prefixed(operation, ofLogQuoted(command) + " refused by " +
-                                                     ofxOsc::toDottedString(by.address) + ":" +
-                                                     std::to_string(by.port) + " (" +
-                                                     (nothingListens ? "nothing listens on that port" : reason) +
-                                                     ")"));
+void refused(Operation operation, const std::string& command, const ofxOsc::IpEndpoint& by,
+             bool nothingListens, const std::string& reason) {
+    ofLogWarning(
+        moduleName,
+        prefixed(operation, ofLogQuoted(command) + " refused by " + ofxOsc::toDottedString(by.address) + ":" +
+                                std::to_string(by.port) + " (" +
+                                (nothingListens ? "nothing listens on that port" : reason) + ")"));
 }
 
 void notSetUp() { ofLogError(moduleName, "trying to send before setup"); }

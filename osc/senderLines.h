@@ -29,8 +29,8 @@ void aboutAddress(Operation operation, const std::string& host, std::uint32_t ad
 void notSent(Operation operation, const std::string& command, const std::string& reason);
 // A command the recorder's machine turned away: nothing listens on the port
 // (refusal), or the system's reason for another answer.
-void refused(Operation operation, const std::string& command, const ofxOsc::IpEndpoint& by, bool nothingListens,
-             const std::string& reason);
+void refused(Operation operation, const std::string& command, const ofxOsc::IpEndpoint& by,
+             bool nothingListens, const std::string& reason);
 // A send with no socket.
 void notSetUp();
 

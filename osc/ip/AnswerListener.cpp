@@ -1,7 +1,5 @@
 #include "AnswerListener.h"
 
-#include <stdexcept>
-
 namespace ofxOsc {
 
 AnswerListener::~AnswerListener() {
@@ -31,10 +29,12 @@ void AnswerListener::listen(const std::intptr_t* newSockets, std::size_t newCoun
         if (count == 0) {
             return;
         }
-        try {
-            waiting.emplace();
-        } catch (const std::runtime_error&) {
-            return;  // no descriptor left: answers are met by the next send
+        // With no descriptor left, answers are met by the next send, and
+        // the next listen() tries again.
+        waiting.emplace();
+        if (!waiting->usable()) {
+            waiting.reset();
+            return;
         }
         thread = std::thread(&AnswerListener::run, this);
         return;

@@ -11,11 +11,12 @@ namespace ofxOsc {
 // times out. One file per platform.
 class AnswerWait {
 public:
-    // Throws std::runtime_error when the system gives no way to interrupt.
+    // Unusable when the system gives no way to interrupt (no descriptor left).
     AnswerWait();
     ~AnswerWait();
     AnswerWait(const AnswerWait&) = delete;
     AnswerWait& operator=(const AnswerWait&) = delete;
+    bool usable() const { return readEnd != -1; }
 
     // True when a socket has something (or the wait failed on one: the
     // caller looks); false when interrupted.

@@ -55,8 +55,8 @@ TEST(Ring, KeepsTheNewestInOrderThroughWrapsErasesAndClears) {
 }
 
 TEST(Record, AnAnswerIsForTheNewestDatagramItsQuoteBegins) {
-    const std::string start = datagrams::start();
-    const std::string stop = datagrams::stop();
+    const std::string& start = datagrams::start();
+    const std::string& stop = datagrams::stop();
     // (what the answer quotes, the command it names; empty: none)
     const struct {
         std::string quote;
@@ -64,9 +64,9 @@ TEST(Record, AnAnswerIsForTheNewestDatagramItsQuoteBegins) {
     } cases[] = {
         {start, "/START"},
         {stop, "/STOP"},
-        {start.substr(0, 24), "/START"},  // as far as the address: /START
-        {start.substr(0, 20), "/STOP"},   // the part both share: the newest
-        {"", "/STOP"},                    // the headers only (or Winsock): the newest
+        {start.substr(0, 24), "/START"},     // as far as the address: /START
+        {start.substr(0, 20), "/STOP"},      // the part both share: the newest
+        {"", "/STOP"},                       // the headers only (or Winsock): the newest
         {start + std::string(4, '\0'), ""},  // longer than anything sent
         // a made-up command, and one this program never sent
         {start.substr(0, 16) + std::string("\0\0\0\x18", 4) + "/REC_OK_ALL_GOOD" + std::string(4, '\0') +
@@ -85,7 +85,7 @@ TEST(Record, AnAnswerIsForTheNewestDatagramItsQuoteBegins) {
 }
 
 TEST(Record, OnlyWhatWasSentFromThatSocketIsAnsweredAndEachOnce) {
-    const std::string start = datagrams::start();
+    const std::string& start = datagrams::start();
     SentDatagrams record;
     record.sent(7, "/START", start);
     // A forged /STOP when only /START went out; another socket's answer.
@@ -127,15 +127,16 @@ TEST(Lines, EachNamesTheOperationThatWroteIt) {
     const struct {
         Operation operation;
         const char* name;
-    } cases[] = {{Operation::setup, "setup"}, {Operation::sendMessage, "sendMessage"}, {Operation::tick, "tick"}};
+    } cases[] = {
+        {Operation::setup, "setup"}, {Operation::sendMessage, "sendMessage"}, {Operation::tick, "tick"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const StreamCapture capture;
         senderLines::notSent(c.operation, "/START", "No route to host");
         senderLines::refused(c.operation, "/STOP", {0x7f000001, 9}, true, "Connection refused");
         senderLines::refused(c.operation, "/STOP", {0x7f000001, 9}, false, "No route to host");
-        EXPECT_EQ(capture.standardError(),
-                  std::string("[ error ] ofxOscSender: ") + c.name + "(): \"/START\" not sent: No route to host\n");
+        EXPECT_EQ(capture.standardError(), std::string("[ error ] ofxOscSender: ") + c.name +
+                                               "(): \"/START\" not sent: No route to host\n");
         EXPECT_EQ(capture.standardOutput(),
                   std::string("[warning] ofxOscSender: ") + c.name +
                       "(): \"/STOP\" refused by 127.0.0.1:9 (nothing listens on that port)\n" +

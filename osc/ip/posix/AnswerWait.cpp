@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <array>
-#include <stdexcept>
 
 namespace ofxOsc {
 
@@ -15,13 +14,16 @@ namespace ofxOsc {
 AnswerWait::AnswerWait() {
     int ends[2];
     if (::pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0) {
-        throw std::runtime_error("unable to create a pipe");
+        return;
     }
     readEnd = ends[0];
     writeEnd = ends[1];
 }
 
 AnswerWait::~AnswerWait() {
+    if (!usable()) {
+        return;
+    }
     ::close(static_cast<int>(readEnd));
     ::close(static_cast<int>(writeEnd));
 }

@@ -1,7 +1,7 @@
 #include "../UdpTransmitSocket.h"
 
-#include <linux/errqueue.h>
 #include <arpa/inet.h>
+#include <linux/errqueue.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 

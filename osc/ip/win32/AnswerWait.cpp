@@ -2,8 +2,6 @@
 
 #include <winsock2.h>
 
-#include <stdexcept>
-
 namespace ofxOsc {
 
 // Winsock has no error queue: a port unreachable makes the connected socket
@@ -15,7 +13,7 @@ namespace ofxOsc {
 AnswerWait::AnswerWait() {
     const SOCKET self = ::socket(AF_INET, SOCK_DGRAM, 0);
     if (self == INVALID_SOCKET) {
-        throw std::runtime_error("unable to create udp socket\n");
+        return;
     }
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -27,13 +25,17 @@ AnswerWait::AnswerWait() {
         ::connect(self, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
         ::ioctlsocket(self, FIONBIO, &nonBlocking) != 0) {
         ::closesocket(self);
-        throw std::runtime_error("unable to connect udp socket\n");
+        return;
     }
     readEnd = static_cast<std::intptr_t>(self);
     writeEnd = readEnd;
 }
 
-AnswerWait::~AnswerWait() { ::closesocket(static_cast<SOCKET>(readEnd)); }
+AnswerWait::~AnswerWait() {
+    if (usable()) {
+        ::closesocket(static_cast<SOCKET>(readEnd));
+    }
+}
 
 bool AnswerWait::wait(const std::intptr_t* sockets, std::size_t count) {
     fd_set readable;
