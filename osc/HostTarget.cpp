@@ -1,5 +1,7 @@
 #include "HostTarget.h"
 
+#include <algorithm>
+
 #include "hostMistakes.h"
 #include "senderLines.h"
 
@@ -10,13 +12,31 @@ namespace {
 lines::NotFoundWhy notFoundWhy(const ofxOsc::HostNameResolver::Answer& answer) {
     return answer.found ? lines::NotFoundWhy::zeroAnswer : lines::NotFoundWhy::unknown;
 }
+
+// The newest answer, its addresses without 0.0.0.0 (a blocked name's answer, no recorder's).
+std::optional<ofxOsc::HostNameResolver::Answer> takeRecorderAddresses(ofxOsc::HostNameResolver& resolver) {
+    std::optional<ofxOsc::HostNameResolver::Answer> answer = resolver.takeAnswer();
+    if (answer) {
+        ofxOsc::HostAddresses& addresses = answer->addresses;
+        addresses.erase(std::remove(addresses.begin(), addresses.end(), 0u), addresses.end());
+    }
+    return answer;
+}
 }  // namespace
+
+void HostTarget::sayWhichOfSeveral(Operation operation, std::size_t count) {
+    if (count > 1 && !severalAddressesSaid) {
+        severalAddressesSaid = true;
+        lines::oneOfSeveral(operation, host, count, currentAddress);
+    }
+}
 
 void HostTarget::setup(const std::string& host) {
     this->host = host;
     currentAddress = 0;
     hostState = State::found;
     followUpLookupAt.reset();
+    severalAddressesSaid = false;
     const bool tooLongForAName = ofxOsc::isTooLongForAName(host);
     if (host.empty() || tooLongForAName || ofxOsc::isLiteralAddress(host)) {
         // Answered by the system's lookup itself, which asks no name server
@@ -31,16 +51,17 @@ void HostTarget::setup(const std::string& host) {
     } else {
         resolver.emplace(host, services.resolve, services.wake);
         resolver->waitFor(resolver->lookUp(), services.setupWait);
-        const std::optional<ofxOsc::HostNameResolver::Answer> answer = resolver->takeAnswer();
+        const std::optional<ofxOsc::HostNameResolver::Answer> answer = takeRecorderAddresses(*resolver);
         if (!answer) {
             // The window shows now, saying so; the answer connects the sender when it comes.
             lines::noAnswerYet(host);
             hostState = State::lookingUp;
-        } else if (!answer->found || answer->address == 0) {
+        } else if (answer->addresses.empty()) {
             lines::hostNotFound(Operation::setup, host, notFoundWhy(*answer));
             hostState = State::notFound;
         } else {
-            currentAddress = answer->address;
+            currentAddress = answer->addresses.front();
+            sayWhichOfSeveral(Operation::setup, answer->addresses.size());
         }
     }
     if (hostState == State::found) {
@@ -49,11 +70,12 @@ void HostTarget::setup(const std::string& host) {
 }
 
 HostTarget::Change HostTarget::takeLookupAnswer(Operation operation) {
-    const std::optional<ofxOsc::HostNameResolver::Answer> answer = resolver->takeAnswer();
+    const std::optional<ofxOsc::HostNameResolver::Answer> answer = takeRecorderAddresses(*resolver);
     if (!answer) {
         return Change::none;
     }
-    if (!answer->found || answer->address == 0) {
+    const ofxOsc::HostAddresses& addresses = answer->addresses;
+    if (addresses.empty()) {
         // A name server that has lost the name never takes away the address it had.
         if (hostState != State::found) {
             if (hostState == State::lookingUp) {
@@ -63,12 +85,19 @@ HostTarget::Change HostTarget::takeLookupAnswer(Operation operation) {
         }
         return Change::none;
     }
-    if (hostState == State::found && answer->address == currentAddress) {
+    // One recorder per name: while the address in use is still one of the
+    // name's (a round-robin name server rotates their order), every command
+    // goes on to it, so that no take is started on one machine and stopped
+    // on another.
+    if (hostState == State::found &&
+        std::find(addresses.begin(), addresses.end(), currentAddress) != addresses.end()) {
+        sayWhichOfSeveral(operation, addresses.size());
         return Change::confirmed;
     }
-    currentAddress = answer->address;
+    currentAddress = addresses.front();
     hostState = State::found;
     lines::hostIsNow(operation, host, currentAddress);
+    sayWhichOfSeveral(operation, addresses.size());
     lines::aboutAddress(operation, host, currentAddress);
     return Change::moved;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -15,7 +16,8 @@
 // looked up, and a name is looked up off the main thread: at set-up, before
 // a press while it has no address, and again after every press, so that a
 // recorder that moves is followed. It owns no socket: it tells its sender
-// when the address it has found calls for one.
+// when the address it has found calls for one. A name with several
+// addresses keeps its commands on one of them for as long as it has it.
 class HostTarget {
 public:
     using Clock = ofLoopListener::Clock;
@@ -77,7 +79,8 @@ public:
 
 private:
     Change takeLookupAnswer(senderLines::Operation operation);
-    void lookUpBeforePress();
+    // The first time the name has several addresses, says which one is used.
+    void sayWhichOfSeveral(senderLines::Operation operation, std::size_t count);
 
     Services services;
     std::string host;
@@ -89,4 +92,5 @@ private:
     std::optional<Clock::time_point> lastVainPressWait;
     // When the name is looked up again after a press (none due: empty).
     std::optional<Clock::time_point> followUpLookupAt;
+    bool severalAddressesSaid = false;
 };

@@ -17,9 +17,8 @@
 #include "senderLines.h"
 
 // Sends OSC messages as UDP datagrams to one host and port, and keeps
-// track of whether they reach it. A host name is looked up off the main
-// thread, at set-up and again after every press, so that a recorder that
-// moves is followed; what the network answers to a datagram (nothing
+// track of whether they reach it. Its host target (HostTarget.h) follows
+// the host's address; what the network answers to a datagram (nothing
 // listens, the host cannot be reached) is heard when it comes, however
 // late, and said for the command it answers (SentDatagrams.h).
 //

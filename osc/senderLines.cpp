@@ -48,6 +48,13 @@ void hostIsNow(Operation operation, const std::string& host, std::uint32_t addre
                                                     ofxOsc::toDottedString(address)));
 }
 
+void oneOfSeveral(Operation operation, const std::string& host, std::size_t count, std::uint32_t address) {
+    ofLogNotice(moduleName,
+                prefixed(operation, "host " + ofLogQuoted(host) + " has " + std::to_string(count) +
+                                        " addresses; the commands go to " + ofxOsc::toDottedString(address) +
+                                        " only, for as long as the name has it"));
+}
+
 void aboutAddress(Operation operation, const std::string& host, std::uint32_t address) {
     // The lookup reads "010" as octal 8 and "127.1" as 127.0.0.1.
     const std::string dotted = ofxOsc::toDottedString(address);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -22,6 +23,8 @@ void hostNotFound(Operation operation, const std::string& host, NotFoundWhy why)
 void noAnswerYet(const std::string& host);
 // A name's address changed.
 void hostIsNow(Operation operation, const std::string& host, std::uint32_t address);
+// A name with several addresses: which one the commands go to.
+void oneOfSeveral(Operation operation, const std::string& host, std::size_t count, std::uint32_t address);
 // What the user would not otherwise see about the address used.
 void aboutAddress(Operation operation, const std::string& host, std::uint32_t address);
 

@@ -43,7 +43,7 @@ std::optional<HostNameResolver::Answer> HostNameResolver::takeAnswer() {
     startHeldBack();
     for (auto newest = lookups.rbegin(); newest != lookups.rend(); ++newest) {
         if (newest->thread && newest->thread->wait(std::chrono::milliseconds(0))) {
-            const Answer answer{newest->thread->found(), newest->thread->address()};
+            Answer answer{newest->thread->found(), newest->thread->takeAddresses()};
             // The older ones, answered or not, could only be staler.
             lookups.erase(lookups.begin(), newest.base());
             return answer;

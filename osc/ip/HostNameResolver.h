@@ -18,7 +18,7 @@ class HostNameResolver {
 public:
     struct Answer {
         bool found;
-        std::uint32_t address;  // host byte order; 0 when not found
+        HostAddresses addresses;  // none when not found
     };
     using LookupId = std::uint64_t;
 

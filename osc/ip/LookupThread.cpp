@@ -5,6 +5,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <utility>
 
 namespace ofxOsc {
 
@@ -19,7 +20,7 @@ struct LookupThread::Shared {
     std::condition_variable done;
     bool isAnswered = false;
     bool isFound = false;
-    std::uint32_t address = 0;
+    HostAddresses addresses;
     bool abandoned = false;
     int holders = 2;  // the object and the thread
 };
@@ -42,13 +43,13 @@ void release(LookupThread::Shared* shared) {
 extern "C" {
 static void* runLookup(void* argument) {
     auto* shared = static_cast<LookupThread::Shared*>(argument);
-    std::uint32_t address = 0;
-    const bool found = shared->resolve(shared->host, address);
+    HostAddresses addresses;
+    const bool found = shared->resolve(shared->host, addresses);
     {
         const std::lock_guard<std::mutex> lock(shared->mutex);
         shared->isAnswered = true;
         shared->isFound = found;
-        shared->address = address;
+        shared->addresses = std::move(addresses);
         // Under the lock: once the object is gone, no one is told.
         if (!shared->abandoned && shared->answered != nullptr) {
             shared->answered();
@@ -96,9 +97,9 @@ bool LookupThread::found() const {
     return shared->isFound;
 }
 
-std::uint32_t LookupThread::address() const {
+HostAddresses LookupThread::takeAddresses() {
     const std::lock_guard<std::mutex> lock(shared->mutex);
-    return shared->address;
+    return std::move(shared->addresses);
 }
 
 int LookupThread::running() { return runningThreads.load(); }

@@ -4,13 +4,17 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace ofxOsc {
 
-// Resolves a host name to its first IPv4 address (host byte order); may wait
-// as long as the name server keeps it waiting. resolveHostName is the
-// system's; tests hand in their own.
-using NameResolver = bool (*)(const std::string& host, std::uint32_t& address);
+// A host name's IPv4 addresses (host byte order), in the system's order.
+using HostAddresses = std::vector<std::uint32_t>;
+
+// Resolves a host name to its IPv4 addresses; may wait as long as the name
+// server keeps it waiting. resolveHostName is the system's; tests hand in
+// their own.
+using NameResolver = bool (*)(const std::string& host, HostAddresses& addresses);
 
 // Each lookup thread's stack: the resolver's own needs, whatever the
 // process's stack limit or the executable's default.
@@ -33,9 +37,10 @@ public:
     // Waits at most timeout for the answer; true once there is one.
     bool wait(std::chrono::milliseconds timeout);
 
-    // Once answered: whether the host was found, and its first address (host byte order).
+    // Once answered: whether the host was found, and its addresses (taken
+    // out: a second call gives none).
     bool found() const;
-    std::uint32_t address() const;
+    HostAddresses takeAddresses();
 
     // Lookup threads of the process still running, those whose object is gone included.
     static int running();

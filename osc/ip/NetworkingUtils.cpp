@@ -1,5 +1,6 @@
 #include "NetworkingUtils.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "systemSockets.h"
@@ -21,7 +22,7 @@ bool lookUpLiteralAddress(const std::string& host, std::uint32_t& address) {
     return true;
 }
 
-bool resolveHostName(const std::string& host, std::uint32_t& address) {
+bool resolveHostName(const std::string& host, std::vector<std::uint32_t>& addresses) {
     addrinfo hints{};
     hints.ai_family = AF_INET;
     hints.ai_socktype = SOCK_DGRAM;
@@ -29,7 +30,13 @@ bool resolveHostName(const std::string& host, std::uint32_t& address) {
     if (::getaddrinfo(host.c_str(), nullptr, &hints, &answer) != 0 || answer == nullptr) {
         return false;
     }
-    address = ntohl(reinterpret_cast<const sockaddr_in*>(answer->ai_addr)->sin_addr.s_addr);
+    for (const addrinfo* entry = answer; entry != nullptr; entry = entry->ai_next) {
+        const std::uint32_t address =
+            ntohl(reinterpret_cast<const sockaddr_in*>(entry->ai_addr)->sin_addr.s_addr);
+        if (std::find(addresses.begin(), addresses.end(), address) == addresses.end()) {
+            addresses.push_back(address);
+        }
+    }
     ::freeaddrinfo(answer);
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace ofxOsc {
 
@@ -27,9 +28,10 @@ bool isLiteralAddress(const std::string& host);
 bool lookUpLiteralAddress(const std::string& host, std::uint32_t& address);
 
 // The system's lookup of a host name (getaddrinfo, IPv4 only), safe to call
-// from any thread: what a lookup's own thread calls. It may wait as long as
-// the name server keeps it waiting.
-bool resolveHostName(const std::string& host, std::uint32_t& address);
+// from any thread: what a lookup's own thread calls. Gives every address of
+// the answer, each once, in its order. It may wait as long as the name
+// server keeps it waiting.
+bool resolveHostName(const std::string& host, std::vector<std::uint32_t>& addresses);
 
 // Facts of this system, for the warnings that name 0.0.0.0: its name, and
 // whether a socket connected to 0.0.0.0 sends to this machine (Linux) or

@@ -9,8 +9,10 @@ import select
 import shutil
 import signal
 import socket
+import struct
 import subprocess
 import tempfile
+import threading
 import time
 import unittest
 
@@ -256,6 +258,70 @@ def silent_name_server(test, write_resolver, options=""):
     server = Receiver(53, SILENT_NAME_SERVER)
     test.addCleanup(server.close)
     write_resolver("nameserver %s\n%s" % (SILENT_NAME_SERVER, options))
+
+
+class RotatingNameServer:
+    """A name server on SILENT_NAME_SERVER that answers each query for name with all of addresses,
+    the list turned by one place at every query, as a round-robin server does; any other name it
+    answers as unknown. Serves on a thread of its own until closed."""
+
+    def __init__(self, name, addresses):
+        self.name = name.lower()
+        self.addresses = list(addresses)
+        self.queries = 0
+        self.socket = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+        self.socket.bind((SILENT_NAME_SERVER, 53))
+        self.socket.settimeout(0.1)
+        self.serving = True
+        self.thread = threading.Thread(target=self.serve, daemon=True)
+        self.thread.start()
+
+    def serve(self):
+        while self.serving:
+            try:
+                query, peer = self.socket.recvfrom(512)
+            except socket.timeout:
+                continue
+            except OSError:
+                return
+            reply = self.reply(query)
+            if reply:
+                self.socket.sendto(reply, peer)
+
+    def reply(self, query):
+        """The answer to one query (RFC 1035's format), or None for what is not one."""
+        labels, end = [], 12
+        while end < len(query) and query[end] != 0:
+            labels.append(query[end + 1:end + 1 + query[end]])
+            end += 1 + query[end]
+        if len(query) < end + 5:
+            return None
+        identifier = struct.unpack(">H", query[:2])[0]
+        record_type = struct.unpack(">H", query[end + 1:end + 3])[0]
+        known = b".".join(labels).decode("ascii", "replace").lower() == self.name
+        records = []
+        if known and record_type == 1:  # A
+            turn = self.queries % len(self.addresses)
+            self.queries += 1
+            for address in self.addresses[turn:] + self.addresses[:turn]:
+                # The name by a pointer to the question's, class IN, a time to live of 0.
+                records.append(b"\xc0\x0c" + struct.pack(">HHIH", 1, 1, 0, 4) + socket.inet_aton(address))
+        flags = 0x8580 | (0 if known else 3)  # an authoritative answer; NXDOMAIN for another name
+        return (struct.pack(">HHHHHH", identifier, flags, 1, len(records), 0, 0) + query[12:end + 5] +
+                b"".join(records))
+
+    def close(self):
+        self.serving = False
+        self.thread.join(5)
+        self.socket.close()
+
+
+def rotating_name_server(test, write_resolver, name, addresses):
+    """A RotatingNameServer made the resolver's only one, for this test alone."""
+    server = RotatingNameServer(name, addresses)
+    test.addCleanup(server.close)
+    write_resolver("nameserver %s\n" % SILENT_NAME_SERVER)
+    return server
 
 
 def configuration(host, port):

@@ -3,15 +3,16 @@ never held against the window by a name server that does not answer.
 
 Each test has its own /etc/hosts and /etc/resolv.conf (bind mounts in the test's mount namespace),
 recorders on test addresses (198.18.0.0/15) added to the test's own loopback, and, where it needs
-one, a name server on 127.0.0.53 that takes every query and never answers."""
+one, a name server on 127.0.0.53 that takes every query and never answers, or one that rotates
+its answer."""
 import os
 import subprocess
 import time
 import unittest
 
 from harness import (BASE_HOSTS, LOADED, START, STOP, WAIT_SCALE, ProgramTestCase, configuration,
-                     disk_absent, disk_drawn, private_file, ring_drawn, shows_exactly, silent_name_server,
-                     wait_until)
+                     disk_absent, disk_drawn, private_file, ring_drawn, rotating_name_server, shows_exactly,
+                     silent_name_server, wait_until)
 
 NAME = "recorder.test"
 FIRST = "198.18.0.2"
@@ -27,6 +28,12 @@ def now_at(address, operation):
     """The line of a new address, written where it was taken in: by the press that looked
     (sendMessage) or between events (tick)."""
     return '[notice ] ofxOscSender: %s(): host "%s" is now %s\n' % (operation, NAME, address)
+
+
+def one_of_two(address):
+    """The line that says, once, which of the name's two addresses the commands go to."""
+    return ('[notice ] ofxOscSender: setup(): host "%s" has 2 addresses; the commands go to %s only, for as '
+            'long as the name has it\n' % (NAME, address))
 
 
 def refused(command, address):
@@ -214,6 +221,38 @@ class Names(ProgramTestCase):
         self.assertShows(program, None, True)
         self.assertIsNone(moved.receive(0.3), "one datagram a press")
         self.assertEqual(program.stdout(), now_at(MOVED, "tick"))
+        self.assertEqual(program.stderr(), LOADED)
+
+    def test_a_name_whose_hosts_file_lines_swap_keeps_to_one_recorder(self):
+        # Two lines for the name, swapped after each press: the lookup after the next press finds
+        # the other address first.
+        order = [FIRST, MOVED]
+
+        def swap():
+            order.reverse()
+            self.write_hosts(BASE_HOSTS + "".join("%s %s\n" % (address, NAME) for address in order))
+        swap()
+        swap()
+        self.check_one_recorder(swap)
+
+    def test_a_name_whose_name_server_rotates_its_answer_keeps_to_one_recorder(self):
+        self.hosts(None)
+        server = rotating_name_server(self, self.write_resolver, NAME, [FIRST, MOVED])
+        self.check_one_recorder(lambda: None)
+        self.assertGreaterEqual(server.queries, 7, "set-up and each press looked the name up")
+
+    def check_one_recorder(self, after_press):
+        """Each take starts and stops on the recorder the first answer named, however later
+        answers order the name's two addresses; that is said once, and no "is now" line."""
+        recorders = {address: self.receiver(PORT, address) for address in (FIRST, MOVED)}
+        program, _started = self.start_timed()
+        self.assertShows(program, None, False)
+        for datagram in (START, STOP) * 3:
+            self.press_and_let_its_lookup_end(program, recorders[FIRST], datagram)
+            after_press()
+        self.assertIsNone(recorders[MOVED].receive(0.3), "nothing to the other recorder")
+        self.assertShows(program, None, False)
+        self.assertEqual(program.stdout(), one_of_two(FIRST))
         self.assertEqual(program.stderr(), LOADED)
 
 

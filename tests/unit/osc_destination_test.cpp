@@ -9,6 +9,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "LoopbackReceiver.h"
 #include "ip/IpEndpoint.h"
@@ -82,9 +83,10 @@ TEST(Destination, LookupTakesTheTextUnchanged) {
     for (const char* name : {"localhost", " localhost", "localhost\n"}) {
         SCOPED_TRACE(name);
         EXPECT_TRUE(inIsolatedNetwork([name] {
-            std::uint32_t address = 0;
-            const bool found = ofxOsc::resolveHostName(name, address);
-            return found == (std::string(name) == "localhost") && (!found || address == 0x7f000001);
+            std::vector<std::uint32_t> addresses;
+            const bool found = ofxOsc::resolveHostName(name, addresses);
+            return found == (std::string(name) == "localhost") &&
+                   addresses == std::vector<std::uint32_t>(found ? 1 : 0, 0x7f000001);
         }));
     }
 }

@@ -17,6 +17,7 @@
 class ScriptedNames {
 public:
     using Clock = ofxOscSender::Clock;
+    using Addresses = ofxOsc::HostAddresses;
 
     // One at a time; its lookups are all answered (not found) when it goes,
     // so that no thread waits past the test.
@@ -52,9 +53,15 @@ public:
 
     // From now on, lookups answer at once: with the address, or not found.
     void answerAtOnce(std::optional<std::uint32_t> address) {
+        answerInTurn({address ? Addresses{*address} : std::optional<Addresses>()});
+    }
+    // From now on, lookups answer at once, each with the next of these (from
+    // the first again after the last): a name server that rotates its answer.
+    void answerInTurn(std::vector<std::optional<Addresses>> answers) {
         const std::lock_guard<std::mutex> lock(state().mutex);
         state().script.silent = false;
-        state().script.answer = address;
+        state().script.answers = std::move(answers);
+        state().script.turn = 0;
     }
     // From now on, lookups wait until answerWaiting (a silent name server).
     void beSilent() {
@@ -100,7 +107,8 @@ private:
     struct Script {
         int waiting = 0;
         bool silent = false;
-        std::optional<std::uint32_t> answer;
+        std::vector<std::optional<Addresses>> answers{std::nullopt};
+        std::size_t turn = 0;
         std::optional<std::uint32_t> late;
         int release = 0;
         int wakes = 0;
@@ -119,20 +127,21 @@ private:
         return shared;
     }
 
-    static bool resolve(const std::string& name, std::uint32_t& address) {
+    static bool resolve(const std::string& name, Addresses& addresses) {
         std::unique_lock<std::mutex> lock(state().mutex);
         state().script.asked.push_back(name);
-        std::optional<std::uint32_t> answer = state().script.answer;
+        Script& script = state().script;
+        std::optional<Addresses> answer = script.answers[script.turn++ % script.answers.size()];
         if (state().script.silent) {
             const int waitingFor = state().script.release;
             ++state().script.waiting;
             state().entered.notify_all();
             state().released.wait(lock, [waitingFor] { return state().script.release != waitingFor; });
             --state().script.waiting;
-            answer = state().script.late;
+            answer = state().script.late ? Addresses{*state().script.late} : std::optional<Addresses>();
         }
         if (answer) {
-            address = *answer;
+            addresses = *answer;
         }
         return answer.has_value();
     }
