@@ -16,6 +16,7 @@
 #include "hostMistakes.h"
 #include "ip/LookupThread.h"
 #include "ip/NetworkingUtils.h"
+#include "ofLog.h"
 #include "ofxOscSender.h"
 #include "statusLine.h"
 #include "support/capture.h"
@@ -578,6 +579,9 @@ TEST(Sockets, AnAnswerOfTheSameAddressConnectsASenderThatHadNoSocket) {
     ofxOsc::lookUpLiteralAddress("127.0.0.1", ignored);
     ofxOscSender sender(names.services(milliseconds(5000)));
     const StreamCapture capture;
+    // UBSan checks the error stream's type at its first line, which takes a
+    // descriptor: a line is written here, so that only the socket fails.
+    ofLogError("", "");
     {
         const DescriptorsExhausted exhausted;
         EXPECT_THROW(sender.setup(name, receiver.port()), std::runtime_error);
