@@ -3,6 +3,7 @@ they quote: every reject nft can answer with, answers from the recorder's machin
 router on the way, answers that come late (after the next press has arrived, or 12 s after the
 press), and answers that quote nothing the program sent. All traffic stays on the test
 namespace's own loopback."""
+import socket
 import struct
 import subprocess
 import time
@@ -170,6 +171,42 @@ class Answers(ProgramTestCase):
         program.key("Escape")
         self.assertEqual(program.wait_exit(), 0)
 
+
+    def test_a_failed_arp_12_s_after_the_press_shows_within_a_quarter_second_of_its_answer(self):
+        # The real thing: a recorder on a link where no one answers ARP, the kernel asking three
+        # times 4 s apart. Its "host unreachable" comes about 12 s after the press, from this
+        # machine (not the recorder): "/START not sent", shown with no input.
+        subprocess.run(["ip", "link", "add", "takecaller0", "type", "veth", "peer", "name", "takecaller1"],
+                       check=True, timeout=10)
+        self.addCleanup(subprocess.run, ["ip", "link", "delete", "takecaller0"], check=False, timeout=10)
+        for command in (["ip", "addr", "add", "198.18.0.1/24", "dev", "takecaller0"],
+                        ["ip", "link", "set", "takecaller0", "up"], ["ip", "link", "set", "takecaller1", "up"],
+                        ["sysctl", "-q", "-w", "net.ipv4.neigh.takecaller0.retrans_time_ms=4000"],
+                        ["sysctl", "-q", "-w", "net.ipv4.neigh.takecaller0.mcast_solicit=3"]):
+            subprocess.run(command, check=True, timeout=10)
+        port = unused_port()
+        program = self.start(configuration_text=configuration("198.18.0.2", port))
+        program.wait_viewable()
+        text = "IP: 198.18.0.2\nport: %d\n" % port
+        with socket.socket(socket.AF_INET, socket.SOCK_RAW, socket.IPPROTO_ICMP) as icmp:
+            pressed = time.monotonic()
+            program.click(1)
+            icmp.settimeout(20)
+            while True:
+                packet = icmp.recv(65536)
+                if packet[20] == 3 and packet[21] == 1:  # destination unreachable: host
+                    break
+            answered = time.monotonic()
+        program.wait_picture(lambda image: disk_drawn(image) and shows_exactly(image, text + "/START not sent\n"),
+                             what="/START not sent")
+        shown = time.monotonic() - answered
+        print("a failed ARP answered %.1f s after the press, shown %.3f s after the answer"
+              % (answered - pressed, shown))
+        self.assertGreater(answered - pressed, 11)
+        self.assertLess(shown, 0.25)
+        self.assertEqual(program.stderr() + program.stdout(), LOADED + not_sent("/START", "No route to host"))
+        program.key("Escape")
+        self.assertEqual(program.wait_exit(), 0)
 
 if __name__ == "__main__":
     unittest.main()
