@@ -1,9 +1,15 @@
 // The sender's parts that need no socket: the ring its record keeps, the
 // record that pins an answer on its own datagram, the lines it writes, and
-// the loop's wake path its answers take.
+// the wake path its answers take (the listener's thread, tried on a pipe
+// whose writer has gone, which the system reports as a socket's error is;
+// and the loop's wake).
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -11,6 +17,7 @@
 #include "Datagrams.h"
 #include "FixedRing.h"
 #include "SentDatagrams.h"
+#include "ip/AnswerListener.h"
 #include "ofLoopListener.h"
 #include "senderLines.h"
 #include "support/capture.h"
@@ -177,4 +184,57 @@ TEST(LoopWake, AWakeFromAnotherThreadTicksAListenerThatAskedForNoTime) {
     EXPECT_EQ(listener.ticks, first + 1);
     ofSetLoopWaker(nullptr);
     ofRemoveLoopListener(&listener);
+}
+
+namespace {
+// Counts the listener's wakes, and waits (bounded) for them.
+struct Wakes {
+    static std::mutex mutex;
+    static std::condition_variable changed;
+    static int count;
+    static void wake() {
+        const std::lock_guard<std::mutex> lock(mutex);
+        ++count;
+        changed.notify_all();
+    }
+    static bool waitFor(int atLeast) {
+        std::unique_lock<std::mutex> lock(mutex);
+        return changed.wait_for(lock, std::chrono::seconds(5), [atLeast] { return count >= atLeast; });
+    }
+};
+std::mutex Wakes::mutex;
+std::condition_variable Wakes::changed;
+int Wakes::count = 0;
+}  // namespace
+
+TEST(AnswerListener, WakesTheLoopOnceForNewsAndAgainOnlyOnceListenedAnew) {
+    int quiet[2];
+    int hungUp[2];
+    ASSERT_EQ(::pipe(quiet), 0);
+    ASSERT_EQ(::pipe(hungUp), 0);
+    ::close(hungUp[1]);  // its reader now has news for good
+    Wakes::count = 0;
+    {
+        ofxOsc::AnswerListener listener(Wakes::wake);
+        const std::intptr_t nothingYet[] = {quiet[0]};
+        listener.listen(nothingYet, 1);
+        EXPECT_FALSE(listener.heard());
+        // The thread now sleeps in its wait on the quiet one (given the time
+        // to get there): listening anew must end that wait.
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        const std::intptr_t both[] = {quiet[0], hungUp[0]};
+        listener.listen(both, 2);
+        ASSERT_TRUE(Wakes::waitFor(1));
+        EXPECT_TRUE(listener.heard());
+        // The news stays; the loop is not woken for it again until it listens anew.
+        listener.listen(both, 2);
+        ASSERT_TRUE(Wakes::waitFor(2));
+        EXPECT_TRUE(listener.heard());
+        listener.listen(nothingYet, 1);
+        EXPECT_FALSE(listener.heard());
+    }  // stops its thread, which sleeps in the wait
+    EXPECT_EQ(Wakes::count, 2);
+    for (const int end : {quiet[0], quiet[1], hungUp[0]}) {
+        ::close(end);
+    }
 }
