@@ -180,10 +180,12 @@ class Answers(ProgramTestCase):
                        check=True, timeout=10)
         self.addCleanup(subprocess.run, ["ip", "link", "delete", "takecaller0"], check=False, timeout=10)
         for command in (["ip", "addr", "add", "198.18.0.1/24", "dev", "takecaller0"],
-                        ["ip", "link", "set", "takecaller0", "up"], ["ip", "link", "set", "takecaller1", "up"],
-                        ["sysctl", "-q", "-w", "net.ipv4.neigh.takecaller0.retrans_time_ms=4000"],
-                        ["sysctl", "-q", "-w", "net.ipv4.neigh.takecaller0.mcast_solicit=3"]):
+                        ["ip", "link", "set", "takecaller0", "up"], ["ip", "link", "set", "takecaller1", "up"]):
             subprocess.run(command, check=True, timeout=10)
+        # (The test's own network namespace: its settings are its own.)
+        for setting, value in (("retrans_time_ms", "4000"), ("mcast_solicit", "3")):
+            with open("/proc/sys/net/ipv4/neigh/takecaller0/" + setting, "w") as file:
+                file.write(value)
         port = unused_port()
         program = self.start(configuration_text=configuration("198.18.0.2", port))
         program.wait_viewable()
