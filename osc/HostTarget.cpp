@@ -3,53 +3,14 @@
 #include <algorithm>
 
 #include "hostMistakes.h"
-#include "ofLog.h"
-#include "ofxOscSender.h"
+#include "senderLines.h"
+
+namespace lines = senderLines;
+using Operation = senderLines::Operation;
 
 namespace {
-const char* const moduleName = ofxOscSender::moduleName;
-
-std::string prefixed(const char* operation, const std::string& message) {
-    return std::string(operation) + "(): " + message;
-}
-
-// Where 0.0.0.0 is nowhere, the warnings that name it say so.
-std::string zeroAddressCaveat() {
-    return ofxOsc::zeroAddressIsThisMachine
-               ? std::string()
-               : std::string(" (") + ofxOsc::systemName + " sends nothing there: the commands go nowhere)";
-}
-
-// Still connected, as 0.0.0.0 (this machine on Linux, nowhere on Windows),
-// but the user learns why the recorders hear nothing.
-void warnNotFound(const char* operation, const std::string& host, std::string why) {
-    if (why.empty()) {
-        why = ofxOsc::likelyHostMistake(host);
-    }
-    ofLogWarning(moduleName, prefixed(operation, "host " + ofLogQuoted(host) + " not found" +
-                                                     (why.empty() ? "" : " (" + why + ")") +
-                                                     ", sending to 0.0.0.0" + zeroAddressCaveat()));
-}
-
-// A name server that blocks a name (a DNS filter) answers 0.0.0.0 for it.
-constexpr const char* zeroAnswer = "its name server answers 0.0.0.0, as a blocked name's does";
-
-// Says what the user would not otherwise see about where the commands go.
-void warnAboutAddress(const char* operation, const std::string& host, std::uint32_t address) {
-    // The lookup reads "010" as octal 8 and "127.1" as 127.0.0.1.
-    const std::string dotted = ofxOsc::toDottedString(address);
-    if (ofxOsc::isLiteralAddress(host) && dotted != host) {
-        ofLogWarning(moduleName, prefixed(operation, "host " + ofLogQuoted(host) + " is read as " + dotted));
-    }
-    if (address == ofxOsc::limitedBroadcastAddress) {
-        const std::string outcome =
-            ofxOsc::zeroAddressIsThisMachine ? ": the commands go to this machine only" : zeroAddressCaveat();
-        ofLogWarning(moduleName,
-                     prefixed(operation, "the limited broadcast address 255.255.255.255 (host " +
-                                             ofLogQuoted(host) + ") is sent to 0.0.0.0" + outcome +
-                                             "; use the network's own broadcast address (its host part all "
-                                             "ones) to reach the recorders"));
-    }
+lines::NotFoundWhy notFoundWhy(const ofxOsc::HostNameResolver::Answer& answer) {
+    return answer.found ? lines::NotFoundWhy::zeroAnswer : lines::NotFoundWhy::unknown;
 }
 
 // The newest answer, its addresses without 0.0.0.0 (a blocked name's answer, no recorder's).
@@ -63,14 +24,10 @@ std::optional<ofxOsc::HostNameResolver::Answer> takeRecorderAddresses(ofxOsc::Ho
 }
 }  // namespace
 
-void HostTarget::sayWhichOfSeveral(const char* operation, std::size_t count) {
+void HostTarget::sayWhichOfSeveral(Operation operation, std::size_t count) {
     if (count > 1 && !severalAddressesSaid) {
         severalAddressesSaid = true;
-        ofLogNotice(moduleName,
-                    prefixed(operation, "host " + ofLogQuoted(host) + " has " + std::to_string(count) +
-                                            " addresses; the commands go to " +
-                                            ofxOsc::toDottedString(currentAddress) +
-                                            " only, for as long as the name has it"));
+        lines::oneOfSeveral(operation, host, count, currentAddress);
     }
 }
 
@@ -89,7 +46,7 @@ void HostTarget::setup(const std::string& host) {
         if (tooLongForAName || !ofxOsc::lookUpLiteralAddress(host, currentAddress)) {
             currentAddress = 0;
             hostState = State::notFound;
-            warnNotFound("setup", host, "");
+            lines::hostNotFound(Operation::setup, host, lines::NotFoundWhy::unknown);
         }
     } else {
         resolver.emplace(host, services.resolve, services.wake);
@@ -97,24 +54,22 @@ void HostTarget::setup(const std::string& host) {
         const std::optional<ofxOsc::HostNameResolver::Answer> answer = takeRecorderAddresses(*resolver);
         if (!answer) {
             // The window shows now, saying so; the answer connects the sender when it comes.
-            ofLogWarning(moduleName, "setup(): no answer yet for host " + ofLogQuoted(host) +
-                                         " (is the name server reachable?), sending to 0.0.0.0" +
-                                         zeroAddressCaveat() + " until it is found");
+            lines::noAnswerYet(host);
             hostState = State::lookingUp;
         } else if (answer->addresses.empty()) {
-            warnNotFound("setup", host, answer->found ? zeroAnswer : "");
+            lines::hostNotFound(Operation::setup, host, notFoundWhy(*answer));
             hostState = State::notFound;
         } else {
             currentAddress = answer->addresses.front();
-            sayWhichOfSeveral("setup", answer->addresses.size());
+            sayWhichOfSeveral(Operation::setup, answer->addresses.size());
         }
     }
     if (hostState == State::found) {
-        warnAboutAddress("setup", host, currentAddress);
+        lines::aboutAddress(Operation::setup, host, currentAddress);
     }
 }
 
-HostTarget::Change HostTarget::takeLookupAnswer(const char* operation) {
+HostTarget::Change HostTarget::takeLookupAnswer(Operation operation) {
     const std::optional<ofxOsc::HostNameResolver::Answer> answer = takeRecorderAddresses(*resolver);
     if (!answer) {
         return Change::none;
@@ -124,7 +79,7 @@ HostTarget::Change HostTarget::takeLookupAnswer(const char* operation) {
         // A name server that has lost the name never takes away the address it had.
         if (hostState != State::found) {
             if (hostState == State::lookingUp) {
-                warnNotFound(operation, host, answer->found ? zeroAnswer : "");
+                lines::hostNotFound(operation, host, notFoundWhy(*answer));
             }
             hostState = State::notFound;
         }
@@ -141,10 +96,9 @@ HostTarget::Change HostTarget::takeLookupAnswer(const char* operation) {
     }
     currentAddress = addresses.front();
     hostState = State::found;
-    ofLogNotice(moduleName, prefixed(operation, "host " + ofLogQuoted(host) + " is now " +
-                                                    ofxOsc::toDottedString(currentAddress)));
+    lines::hostIsNow(operation, host, currentAddress);
     sayWhichOfSeveral(operation, addresses.size());
-    warnAboutAddress(operation, host, currentAddress);
+    lines::aboutAddress(operation, host, currentAddress);
     return Change::moved;
 }
 
@@ -152,7 +106,7 @@ HostTarget::Change HostTarget::beforePress() {
     if (!resolver) {
         return Change::none;
     }
-    const Change change = takeLookupAnswer("sendMessage");
+    const Change change = takeLookupAnswer(Operation::sendMessage);
     if (hostState == State::found) {
         return change;
     }
@@ -166,7 +120,7 @@ HostTarget::Change HostTarget::beforePress() {
     if (!resolver->waitFor(lookup, inBurst ? services.pressWait / 10 : services.pressWait)) {
         lastVainPressWait = now;
     }
-    return takeLookupAnswer("sendMessage");
+    return takeLookupAnswer(Operation::sendMessage);
 }
 
 bool HostTarget::afterPress() {
@@ -190,7 +144,7 @@ HostTarget::Change HostTarget::tick(Clock::time_point now) {
     if (!resolver) {
         return Change::none;
     }
-    const Change change = takeLookupAnswer("update");
+    const Change change = takeLookupAnswer(Operation::tick);
     if (followUpLookupAt && now >= *followUpLookupAt) {
         followUpLookupAt.reset();
         if (!resolver->isPending()) {

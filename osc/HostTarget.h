@@ -9,6 +9,7 @@
 #include "ip/HostNameResolver.h"
 #include "ip/NetworkingUtils.h"
 #include "ofLoopListener.h"
+#include "senderLines.h"
 
 // Where a sender's commands go: the address of its host. A literal address
 // (or the empty host) is read at once, a text too long for a name is never
@@ -77,9 +78,9 @@ public:
     Clock::time_point nextDue() const;
 
 private:
-    Change takeLookupAnswer(const char* operation);
+    Change takeLookupAnswer(senderLines::Operation operation);
     // The first time the name has several addresses, says which one is used.
-    void sayWhichOfSeveral(const char* operation, std::size_t count);
+    void sayWhichOfSeveral(senderLines::Operation operation, std::size_t count);
 
     Services services;
     std::string host;

@@ -2,36 +2,18 @@
 
 #include <oscpack/osc/OscOutboundPacketStream.h>
 
-#include <algorithm>
 #include <memory>
 #include <stdexcept>
-#include <string_view>
 
-#include "ofLog.h"
 #include "ofxOscPacket.h"
 
-namespace {
-const char* const moduleName = ofxOscSender::moduleName;
+namespace lines = senderLines;
+using Operation = senderLines::Operation;
 using Clock = ofxOscSender::Clock;
-using std::chrono::milliseconds;
 
-// When, after a send, the socket is looked at for an answer to it: often at
-// first (a refusal from the local network takes a millisecond or so), then
-// every answerCheckInterval up to the end of the watch.
-constexpr milliseconds earlyChecks[] = {milliseconds(5), milliseconds(20), milliseconds(50),
-                                        milliseconds(100), milliseconds(200)};
-
-std::string prefixed(const char* operation, const std::string& message) {
-    return std::string(operation) + "(): " + message;
+ofxOscSender::ofxOscSender(const Services& services) : target(services), listener(services.wake) {
+    ofAddLoopListener(this);
 }
-
-void logNotSent(const char* operation, const std::string& command, const std::string& reason) {
-    ofLogError(moduleName, prefixed(operation, ofLogQuoted(command) + " not sent: " + reason));
-}
-
-}  // namespace
-
-ofxOscSender::ofxOscSender(const Services& services) : target(services) { ofAddLoopListener(this); }
 
 ofxOscSender::~ofxOscSender() { ofRemoveLoopListener(this); }
 
@@ -41,16 +23,22 @@ void ofxOscSender::setup(const std::string& host, int port) {
     }
     isSetUp = true;
     this->port = port;
-    watched.clear();
     failedOutcome = Outcome::sent;
     target.setup(host);
     connectTo(target.address());
+    // A new set-up's datagrams are answered on the new socket; the old one is gone.
+    dropPreviousSocket();
+    sent.clear();
 }
 
 void ofxOscSender::connectTo(std::uint32_t newAddress) {
     // Connected first: a failure leaves the old socket in place.
     ofxOsc::UdpTransmitSocket connected(ofxOsc::destinationFor(newAddress, port), broadcast);
+    if (socket) {
+        sent.forget(socket->nativeHandle());
+    }
     socket = std::move(connected);
+    listenForAnswers();
 }
 
 void ofxOscSender::reconnect() {
@@ -58,8 +46,32 @@ void ofxOscSender::reconnect() {
         connectTo(target.address());
     } catch (const std::runtime_error&) {
         // Not to the old address: "not connected" until a press or an answer connects.
+        if (socket) {
+            sent.forget(socket->nativeHandle());
+        }
         socket.reset();
+        listenForAnswers();
     }
+}
+
+void ofxOscSender::dropPreviousSocket() {
+    if (previousSocket) {
+        sent.forget(previousSocket->nativeHandle());
+        previousSocket.reset();
+        listenForAnswers();
+    }
+}
+
+void ofxOscSender::listenForAnswers() {
+    std::intptr_t sockets[ofxOsc::AnswerListener::maxSockets];
+    std::size_t count = 0;
+    for (const std::optional<ofxOsc::UdpTransmitSocket>* source : {&previousSocket, &socket}) {
+        if (*source) {
+            sockets[count++] = (*source)->nativeHandle();
+        }
+    }
+    listenedSocket = socket ? socket->nativeHandle() : -1;
+    listener.listen(sockets, count);
 }
 
 void ofxOscSender::follow(HostTarget::Change change) {
@@ -68,8 +80,9 @@ void ofxOscSender::follow(HostTarget::Change change) {
             reconnect();
         }
     } else if (change == HostTarget::Change::moved) {
-        if (!watched.empty() && socket) {
-            // Kept until its watches end: answers to the commands it sent may still come.
+        if (socket && sent.awaitsAnswers(socket->nativeHandle())) {
+            // Kept: answers to the datagrams it sent may still come.
+            dropPreviousSocket();
             previousSocket = std::move(socket);
             socket.reset();
         }
@@ -77,14 +90,15 @@ void ofxOscSender::follow(HostTarget::Change change) {
     }
 }
 
-bool ofxOscSender::hearAnswers(const char* operation, const std::string* sending) {
-    bool heard = false;
+int ofxOscSender::hearAnswers(Operation operation, const std::string_view* sending, int sendError) {
+    int ownError = 0;
     ofxOsc::UdpTransmitSocket::Answer answer;
     // The socket left for a new address first: its answers are older.
     for (std::optional<ofxOsc::UdpTransmitSocket>* source : {&previousSocket, &socket}) {
         while (*source && (*source)->takeAnswer(answer)) {
-            heard = true;
-            hear(answer, (*source)->getDestination(), operation, sending);
+            if (hear(answer, **source, operation, sending, sendError)) {
+                ownError = answer.error;
+            }
             if (!ofxOsc::UdpTransmitSocket::answersQuoteTheirDatagram) {
                 // That error may stay on the socket (Wine keeps it): a fresh
                 // one to the same address holds none, and the next press is
@@ -92,49 +106,47 @@ bool ofxOscSender::hearAnswers(const char* operation, const std::string* sending
                 if (source == &socket) {
                     reconnect();
                 } else {
-                    previousSocket.reset();
+                    dropPreviousSocket();
                 }
                 break;
             }
         }
     }
-    return heard;
+    return ownError;
 }
 
-void ofxOscSender::hear(const ofxOsc::UdpTransmitSocket::Answer& answer,
-                        const ofxOsc::IpEndpoint& destination, const char* operation,
-                        const std::string* sending) {
-    // The command it answers: the one its quote names, the oldest watched
-    // one where the quote says nothing; the oldest watched of that name
-    // leaves the watch.
-    std::string command = ofxOscPacket::addressOf(answer.quoted);
-    std::size_t match = 0;
-    while (match < watched.size() && !command.empty() && watched[match].command != command) {
-        ++match;
+bool ofxOscSender::hear(const ofxOsc::UdpTransmitSocket::Answer& answer,
+                        const ofxOsc::UdpTransmitSocket& from, Operation operation,
+                        const std::string_view* sending, int sendError) {
+    // The datagram being sent, turned away on this machine: its send failed
+    // on its own (a send that met an earlier answer fails with that answer's
+    // error), and it is said as not sent with the answer's reason.
+    if (sending != nullptr && sendError != answer.error && !answer.quoted.empty() &&
+        sending->substr(0, answer.quoted.size()) == answer.quoted) {
+        return true;
     }
-    if (match == watched.size() && sending != nullptr && command == *sending) {
-        ownAnswerError = answer.error;  // the datagram being sent: its failure is said with this reason
-        return;
+    const std::optional<std::string> command = sent.answered(from.nativeHandle(), answer.quoted);
+    if (!command) {
+        // Forged, or for a datagram long gone: the window names only what was sent.
+        return false;
     }
-    if (match < watched.size()) {
-        if (command.empty()) {
-            command = watched[match].command;
-        }
-        watched.erase(match);
-    }
-    if (command.empty()) {
-        command = lastCommand;
-    }
-    if (ofxOsc::UdpTransmitSocket::isRefusal(answer.error)) {
-        ofLogWarning(moduleName, prefixed(operation, ofLogQuoted(command) + " refused by " +
-                                                         ofxOsc::toDottedString(destination.address) + ":" +
-                                                         std::to_string(destination.port) +
-                                                         " (nothing listens on that port)"));
-        failed(command, Outcome::refused);
+    // From the recorder's own address, the datagram reached its machine,
+    // which turned it away; from anyone else (a router, this machine), it
+    // never got there.
+    const ofxOsc::IpEndpoint& destination = from.getDestination();
+    const bool fromRecorder = answer.offender.has_value()
+                                  ? *answer.offender == destination.address
+                                  : ofxOsc::UdpTransmitSocket::isRefusal(answer.error);
+    const std::string reason = ofxOsc::UdpTransmitSocket::describe(answer.error);
+    if (fromRecorder) {
+        lines::refused(operation, *command, destination, ofxOsc::UdpTransmitSocket::isRefusal(answer.error),
+                       reason);
+        failed(*command, Outcome::refused);
     } else {
-        logNotSent(operation, command, ofxOsc::UdpTransmitSocket::describe(answer.error));
-        failed(command, Outcome::notSent);
+        lines::notSent(operation, *command, reason);
+        failed(*command, Outcome::notSent);
     }
+    return false;
 }
 
 void ofxOscSender::failed(const std::string& command, Outcome outcome) {
@@ -142,11 +154,6 @@ void ofxOscSender::failed(const std::string& command, Outcome outcome) {
     failedOutcome = outcome;
     // The recorder may have moved: its name is looked up again.
     target.lookUpAgain();
-}
-
-void ofxOscSender::watch(const std::string& command) {
-    watched.push(command);
-    ofTickSoon(this);
 }
 
 ofxOscSender::Status ofxOscSender::getStatus() const {
@@ -160,42 +167,18 @@ ofxOscSender::Status ofxOscSender::getStatus() const {
 
 ofxOscSender::Tick ofxOscSender::tick(Clock::time_point now) {
     const Status before = getStatus();
-    for (std::size_t i = 0; i < watched.size(); ++i) {
-        if (!watched[i].since) {
-            watched[i].since = now;
-        }
-    }
     // The socket's answers first: a new address would replace the socket they are on.
-    if (!watched.empty()) {
-        hearAnswers("update");
+    if (listener.heard()) {
+        hearAnswers(Operation::tick);
+        listenForAnswers();
     }
     follow(target.tick(now));
-    // The watches that are over end; the next check is the earliest any
-    // other one needs: an early one, or answerCheckInterval from now.
-    // (Oldest first, and each began no later than the one after it.)
-    while (!watched.empty() && now - *watched.oldest().since >= answerWatch) {
-        watched.popOldest();
-    }
-    Clock::time_point next = Clock::time_point::max();
-    for (std::size_t i = 0; i < watched.size(); ++i) {
-        const WatchedCommands::Entry& entry = watched[i];
-        const Clock::duration age = now - *entry.since;
-        Clock::time_point check = std::min(now + answerCheckInterval, *entry.since + answerWatch);
-        for (const milliseconds early : earlyChecks) {
-            if (age < early) {
-                check = std::min(check, *entry.since + early);
-                break;
-            }
-        }
-        next = std::min(next, check);
-    }
-    next = std::min(next, target.nextDue());
-    if (watched.empty()) {
-        previousSocket.reset();
+    if (previousSocket && !sent.awaitsAnswers(previousSocket->nativeHandle())) {
+        dropPreviousSocket();
     }
     Tick result;
     result.windowChanged = getStatus() != before;
-    result.next = next;
+    result.next = target.nextDue();
     return result;
 }
 
@@ -211,45 +194,51 @@ void ofxOscSender::sendMessage(const ofxOscMessage& message, bool wrapInBundle) 
         }
     }
     if (!socket) {
-        ofLogError(moduleName, "trying to send before setup");
+        lines::notSetUp();
         failed(lastCommand, Outcome::notSent);
         return;
     }
     const std::string_view packet = recentPackets.packetFor(message, wrapInBundle);
     if (!packet.empty()) {
-        sendPacket(packet.data(), packet.size(), message.getAddress());
+        sendPacket(packet, message.getAddress());
     } else {
         // For a caller's longer address (this program's never are): the
         // full buffer, from the heap so the stack stays small.
         const std::unique_ptr<char[]> buffer(new char[packetBufferSize]);
         osc::OutboundPacketStream stream(buffer.get(), packetBufferSize);
         ofxOscPacket::encode(stream, message, wrapInBundle);
-        sendPacket(stream.Data(), stream.Size(), message.getAddress());
+        sendPacket({stream.Data(), stream.Size()}, message.getAddress());
     }
     if (target.afterPress()) {
         ofTickSoon(this);
     }
 }
 
-void ofxOscSender::sendPacket(const char* data, std::size_t size, const std::string& command) {
+void ofxOscSender::sendPacket(std::string_view packet, const std::string& command) {
     failedOutcome = Outcome::sent;
-    ownAnswerError = 0;
-    int error = socket->send(data, size);
+    int error = socket->send(packet.data(), packet.size());
+    int ownAnswerError = 0;
     if (error != 0) {
         // An answer to an earlier datagram, met by this one (which the
         // system then dropped): said for its own command, then this one
         // goes out again, once, whatever the error was.
-        hearAnswers("sendMessage", &command);
-        error = socket ? socket->send(data, size) : error;
+        ownAnswerError = hearAnswers(Operation::sendMessage, &packet, error);
+        error = socket ? socket->send(packet.data(), packet.size()) : error;
+    }
+    if (socket && socket->nativeHandle() != listenedSocket) {
+        // The send made the connection anew (UdpTransmitSocket::send): the old one is closed.
+        sent.forget(listenedSocket);
+        listenForAnswers();
     }
     if (error != 0) {
-        hearAnswers("sendMessage", &command);
+        const int answered = hearAnswers(Operation::sendMessage, &packet, error);
+        ownAnswerError = answered != 0 ? answered : ownAnswerError;
         // The window has toggled; the user must learn the recorders did not.
         // (A firewall's reject says more than the send's own "not permitted".)
-        logNotSent("sendMessage", command,
-                   ofxOsc::UdpTransmitSocket::describe(ownAnswerError != 0 ? ownAnswerError : error));
+        lines::notSent(Operation::sendMessage, command,
+                       ofxOsc::UdpTransmitSocket::describe(ownAnswerError != 0 ? ownAnswerError : error));
         failed(command, Outcome::notSent);
         return;
     }
-    watch(command);
+    sent.sent(socket->nativeHandle(), command, packet);
 }

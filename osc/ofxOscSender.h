@@ -5,19 +5,22 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "HostTarget.h"
 #include "RecentPackets.h"
-#include "WatchedCommands.h"
+#include "SentDatagrams.h"
+#include "ip/AnswerListener.h"
 #include "ip/UdpTransmitSocket.h"
 #include "ofLoopListener.h"
 #include "ofxOscMessage.h"
+#include "senderLines.h"
 
 // Sends OSC messages as UDP datagrams to one host and port, and keeps
 // track of whether they reach it. Its host target (HostTarget.h) follows
 // the host's address; what the network answers to a datagram (nothing
-// listens, the host cannot be reached) is heard after the send and said
-// for the command it answers.
+// listens, the host cannot be reached) is heard when it comes, however
+// late, and said for the command it answers (SentDatagrams.h).
 //
 // Its state changes in setup, in sendMessage and in its tick, which the
 // main loop runs (ofLoopListener.h); everything else only reads it.
@@ -29,10 +32,6 @@ public:
     static constexpr unsigned defaultUdpBufferSize = 65535;
     // The name its log lines carry.
     static constexpr const char* moduleName = "ofxOscSender";
-    // How long after a send its answers are watched for (a failed ARP is
-    // answered after about 3 s), and the longest between two looks.
-    static constexpr std::chrono::milliseconds answerWatch{3500};
-    static constexpr std::chrono::milliseconds answerCheckInterval{250};
 
     // What the window shows of the sender.
     using HostState = HostTarget::State;
@@ -77,29 +76,36 @@ public:
 
     Status getStatus() const;
 
-    // Takes in lookup answers and the network's answers to sends, connects
-    // anew where they say so, and logs what they change.
+    // Takes in lookup answers and the network's answers to sends (the
+    // listener wakes the loop for those), connects anew where they say so,
+    // and logs what they change.
     Tick tick(Clock::time_point now) override;
 
     // The connected socket, for callers that inspect it; nullptr before setup.
     const ofxOsc::UdpTransmitSocket* getSocket() const { return socket ? &*socket : nullptr; }
 
 private:
+    using Operation = senderLines::Operation;
     void connectTo(std::uint32_t newAddress);
     // Tries to connect to the address now known; without success, says
     // "not connected" until a later press or answer connects.
     void reconnect();
-    // Connects where the host target's change says.
+    // Connects anew where the target's news calls for it.
     void follow(HostTarget::Change change);
-    // Takes every answer the socket holds, each said for its own command
-    // (but those to the datagram being sent, if any); true when there was one.
-    bool hearAnswers(const char* operation, const std::string* sending = nullptr);
-    void hear(const ofxOsc::UdpTransmitSocket::Answer& answer, const ofxOsc::IpEndpoint& destination,
-              const char* operation, const std::string* sending);
+    // Closes the socket a new address replaced.
+    void dropPreviousSocket();
+    // Listens for the answers of the sockets there are now.
+    void listenForAnswers();
+    // Takes every answer the sockets hold, each said for its own command;
+    // one to the datagram being sent (when given) is not said but returned:
+    // its error, or 0.
+    int hearAnswers(Operation operation, const std::string_view* sending = nullptr, int sendError = 0);
+    // True when the answer was for the datagram being sent.
+    bool hear(const ofxOsc::UdpTransmitSocket::Answer& answer, const ofxOsc::UdpTransmitSocket& from,
+              Operation operation, const std::string_view* sending, int sendError);
     void failed(const std::string& command, Outcome outcome);
-    void watch(const std::string& command);
-    // Sends one encoded packet of the command, and watches for its answers.
-    void sendPacket(const char* data, std::size_t size, const std::string& command);
+    // Sends one encoded packet of the command, and records it for its answers.
+    void sendPacket(std::string_view packet, const std::string& command);
 
     // Set by setup, even when it fails: what a send's retry connects to.
     bool isSetUp = false;
@@ -108,17 +114,17 @@ private:
     int port = 0;
     // Held in place, not on the heap: a press touches no memory but the sender's own.
     std::optional<ofxOsc::UdpTransmitSocket> socket;
-    // The socket a new address replaced, while commands it sent are watched.
+    // The socket a new address replaced, while datagrams it sent may be answered.
     std::optional<ofxOsc::UdpTransmitSocket> previousSocket;
 
     // The last command, and the last that did not get through.
     std::string lastCommand;
     std::string failedCommand;
     Outcome failedOutcome = Outcome::sent;
-    // The network's answer to the datagram being sent, when it came during the send.
-    int ownAnswerError = 0;
 
-    WatchedCommands watched;
+    SentDatagrams sent;
+    // The socket its answers are listened for on, to see it replaced.
+    std::intptr_t listenedSocket = -1;
     // Packets up to its capacity are kept, not assembled anew: a press
     // allocates nothing and, but the first of each command, encodes nothing.
     RecentPackets recentPackets;
@@ -126,4 +132,7 @@ private:
     // Sockets are made with SO_BROADCAST on, so a directed broadcast address
     // (host part all ones) reaches every recorder on its network.
     static constexpr bool broadcast = true;
+
+    // Last: stopped before the sockets it waits on close.
+    ofxOsc::AnswerListener listener;
 };

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "IpEndpoint.h"
@@ -26,6 +27,9 @@ public:
         // The start of the datagram it answers, as the answer quotes it;
         // empty where the system does not say (see answersQuoteTheirDatagram).
         std::string quoted;
+        // The address of the node that answered, where the system says
+        // (Linux's SO_EE_OFFENDER; host byte order).
+        std::optional<std::uint32_t> offender;
     };
 
     // Whether answers quote their datagram (Linux's error queue), so that

@@ -26,7 +26,7 @@ NOT_FOUND = '[warning] ofxOscSender: setup(): host "%s" not found, sending to 0.
 
 def now_at(address, operation):
     """The line of a new address, written where it was taken in: by the press that looked
-    (sendMessage) or between events (update)."""
+    (sendMessage) or between events (tick)."""
     return '[notice ] ofxOscSender: %s(): host "%s" is now %s\n' % (operation, NAME, address)
 
 
@@ -38,7 +38,7 @@ def one_of_two(address):
 
 def refused(command, address):
     """A refusal, heard between events after the send."""
-    return ('[warning] ofxOscSender: update(): "%s" refused by %s:%d (nothing listens on that port)\n'
+    return ('[warning] ofxOscSender: tick(): "%s" refused by %s:%d (nothing listens on that port)\n'
             % (command, address, PORT))
 
 
@@ -186,13 +186,13 @@ class Names(ProgramTestCase):
         self.hosts(MOVED)
         program.click(1)
         self.assertShows(program, "/STOP refused", False)
-        wait_until(lambda: now_at(MOVED, "update") in program.stdout(), 2, what="the name looked up again")
+        wait_until(lambda: now_at(MOVED, "tick") in program.stdout(), 2, what="the name looked up again")
         program.click(1)
         self.assertEqual(moved.receive(), START)
         self.assertShows(program, None, True)
         program.click(1)
         self.assertEqual(moved.receive(), STOP)
-        self.assertEqual(program.stdout(), refused("/STOP", FIRST) + now_at(MOVED, "update"))
+        self.assertEqual(program.stdout(), refused("/STOP", FIRST) + now_at(MOVED, "tick"))
         self.assertEqual(program.stderr(), LOADED)
 
 
@@ -214,13 +214,13 @@ class Names(ProgramTestCase):
         # This press still goes to the old address, and is lost there; the lookup made after
         # it finds the new one.
         program.click(1)
-        wait_until(lambda: now_at(MOVED, "update") in program.stdout(), 2, what="the name looked up again")
+        wait_until(lambda: now_at(MOVED, "tick") in program.stdout(), 2, what="the name looked up again")
         self.assertShows(program, None, False)
         program.click(1)
         self.assertEqual(moved.receive(), START)
         self.assertShows(program, None, True)
         self.assertIsNone(moved.receive(0.3), "one datagram a press")
-        self.assertEqual(program.stdout(), now_at(MOVED, "update"))
+        self.assertEqual(program.stdout(), now_at(MOVED, "tick"))
         self.assertEqual(program.stderr(), LOADED)
 
     def test_a_name_whose_hosts_file_lines_swap_keeps_to_one_recorder(self):

@@ -80,7 +80,7 @@ class SendErrors(ProgramTestCase):
         # the send, between events.)
         def not_sent(address, reason, operation="sendMessage"):
             return '[ error ] ofxOscSender: %s(): "%s" not sent: %s\n' % (operation, address, reason)
-        refused = ('[warning] ofxOscSender: update(): "/START" refused by 127.0.0.1:%d '
+        refused = ('[warning] ofxOscSender: tick(): "/START" refused by 127.0.0.1:%d '
                    '(nothing listens on that port)\n')
         # (name, fault, what arrives of the second press, what is logged, window's line after each press)
         cases = (
@@ -135,7 +135,7 @@ class FullDisk(ProgramTestCase):
                     file.write(b"\0" * 4096)
             except OSError:
                 pass
-        refused = ('[warning] ofxOscSender: update(): "%s" refused by 127.0.0.1:' + str(port) +
+        refused = ('[warning] ofxOscSender: tick(): "%s" refused by 127.0.0.1:' + str(port) +
                    ' (nothing listens on that port)\n')
         program.click(1)
         program.wait_picture(lambda image: disk_drawn(image) and shows_exactly(

@@ -159,7 +159,7 @@ class BlockedStreams(ProgramTestCase):
     def check_presses_go_out_at_once(self, stream):
         port = unused_port()
         target = "IP: 127.0.0.1\nport: %d\n" % port
-        refused = ('[warning] ofxOscSender: update(): "/START" refused by 127.0.0.1:%d (nothing listens '
+        refused = ('[warning] ofxOscSender: tick(): "/START" refused by 127.0.0.1:%d (nothing listens '
                    'on that port)\n' % port)
         program = self.start_on(stream, configuration_text=configuration("127.0.0.1", port))
         program.wait_viewable()

@@ -16,7 +16,7 @@ from harness import (EMULATOR, LOADED, Program, ProgramTestCase, SOURCE, START, 
 
 
 # How long the program watches for an answer to a datagram, with some slack.
-ANSWER_WATCH = 4.0  # the sender watches 3.5 s after a send (ofxOscSender::answerWatch)
+SETTLE = 1.0  # long enough for the frames that follow the mapping, or a press, to be drawn
 
 
 class ProgramTest(ProgramTestCase):
@@ -129,7 +129,7 @@ class ShippedConfiguration(ProgramTest):
         self.assertIsNone(outside.getbbox())
 
     def test_an_idle_window_wakes_no_thread(self):
-        # After a press too: the watch for an answer to it ends on its own.
+        # After a press too, and after its answer: the answers are waited for by the system.
         recorder = self.receiver()
         closed_port = unused_port()
         cases = (("just started", "localhost", 23000, None),
@@ -144,7 +144,7 @@ class ShippedConfiguration(ProgramTest):
                 if line is not None:
                     program.click(1)
                     program.wait_picture(lambda image: disk_drawn(image) and shows_exactly(image, text + line))
-                time.sleep(ANSWER_WATCH)  # the frames that follow the mapping, or the press
+                time.sleep(SETTLE)
                 # Under an emulator, its own helper thread wakes now and then: the program's threads
                 # are then judged by the main one, where the frame loop runs.
                 threads = [str(program.process.pid)] if EMULATOR else None
@@ -240,9 +240,8 @@ class PressPath(ProgramTest):
                 return any(line.split() == ["TracerPid:", str(tracer.pid)] for line in status)
         wait_until(traced, 5, what="strace to attach")
         for datagram in (START, STOP):
-            # After a send, frames watch for an answer to it for a while: a
-            # press that comes during one is read amid its requests.
-            time.sleep(ANSWER_WATCH)
+            # Not amid the frames that follow the last press.
+            time.sleep(SETTLE)
             self.xvfb.xdotool("click", 1)
             self.assertEqual(recorder.receive(), datagram)
             program.wait_picture(disk_drawn if datagram == START else disk_absent)

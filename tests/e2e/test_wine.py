@@ -19,6 +19,7 @@ import pefile
 from Xlib import X
 
 from window_cases import WindowCases
+from icmp import forge_unreachable
 from harness import (BASE_HOSTS, EMULATOR, EXECUTABLE, ICON_SIZES, LOADED as LOADED_LF, NOT_LOADED as NOT_LOADED_LF,
                      Program, ProgramTestCase, START, STOP, Xvfb, configuration, disk_absent, disk_drawn, first_frame,
                      prepare_wine, private_file, shows_exactly, silent_name_server, stop_process, stop_wine,
@@ -222,7 +223,7 @@ class WhatTheWindowSays(WineProgramTestCase):
         # Nothing listens: the answer is noticed after the send, as on Linux.
         program.click(1)
         self.assertShows(program, target + "/START refused\n", disk_drawn)
-        refused = ('[warning] ofxOscSender: update(): "/START" refused by 127.0.0.1:%d (nothing listens on '
+        refused = ('[warning] ofxOscSender: tick(): "/START" refused by 127.0.0.1:%d (nothing listens on '
                    'that port)\r\n' % port)
         self.assertEqual(program.stdout(), refused)
         # A firewall drops what is sent: the system's own words (Wine's).
@@ -236,6 +237,35 @@ class WhatTheWindowSays(WineProgramTestCase):
         self.assertEqual(program.stderr(), LOADED + '[ error ] ofxOscSender: sendMessage(): "/STOP" not sent: '
                          'Access denied.\r\n')
         self.assertEqual(program.stdout(), refused)
+        program.key("Escape")
+        self.assertEqual(program.wait_exit(timeout=WAIT), 0)
+
+
+    def test_a_late_refusal_is_heard_when_it_comes_and_named_for_the_newest_press(self):
+        # Winsock quotes nothing: a port unreachable makes the socket readable, its receive failing
+        # with WSAECONNRESET, and it is said for the newest command sent. Here it comes 5 s after
+        # the press that arrived, with no input.
+        recorder = self.receiver()
+        program = self.start_exe(configuration_text=configuration("127.0.0.1", recorder.port))
+        program.wait_viewable(timeout=WAIT)
+        target = "IP: 127.0.0.1\nport: %d\n" % recorder.port
+        program.click(1)
+        recorder.socket.settimeout(5)
+        start, (_, source_port) = recorder.socket.recvfrom(65536)
+        self.assertEqual(start, START)
+        self.assertShows(program, target, disk_drawn)
+        time.sleep(5)
+        answered = time.monotonic()
+        forge_unreachable(3, source_port, recorder.port, START)
+        self.assertShows(program, target + "/START refused\n", disk_drawn)
+        print("Wine: a refusal 5 s after its press shown %.3f s after it came" % (time.monotonic() - answered))
+        self.assertLess(time.monotonic() - answered, 1.0)
+        self.assertEqual(program.stdout(), '[warning] ofxOscSender: tick(): "/START" refused by 127.0.0.1:%d '
+                         '(nothing listens on that port)\r\n' % recorder.port)
+        # Heard again on a fresh socket: the next press goes out and arrives.
+        program.click(1)
+        self.assertEqual(recorder.receive(timeout=5), STOP)
+        self.assertShows(program, target, disk_absent)
         program.key("Escape")
         self.assertEqual(program.wait_exit(timeout=WAIT), 0)
 

@@ -87,14 +87,14 @@ TEST(HostTarget, TheAddressMovesOnlyWhenTheNameNoLongerHasIt) {
         {{second, first},
          Change::confirmed,
          first,
-         notice("update",
+         notice("tick",
                 "has 2 addresses; the commands go to 198.18.0.2 only, for as long as the name has it")},
         {{first, second}, Change::confirmed, first, ""},
         // The first leaves it: one "is now" line, and the count is not said again.
-        {{third, second}, Change::moved, third, notice("update", "is now 198.18.0.4")},
+        {{third, second}, Change::moved, third, notice("tick", "is now 198.18.0.4")},
         {{second, third}, Change::confirmed, third, ""},
         // 0.0.0.0 is no recorder's address.
-        {{0, second}, Change::moved, second, notice("update", "is now 198.18.0.3")},
+        {{0, second}, Change::moved, second, notice("tick", "is now 198.18.0.3")},
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(ofxOsc::toDottedString(step.answer.front()));

@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 
 #include <chrono>
+#include <filesystem>
 #include <initializer_list>
 #include <string>
 
@@ -15,6 +16,7 @@
 #include "hostMistakes.h"
 #include "ip/LookupThread.h"
 #include "ip/NetworkingUtils.h"
+#include "ofLog.h"
 #include "ofxOscSender.h"
 #include "statusLine.h"
 #include "support/capture.h"
@@ -89,11 +91,12 @@ TEST(Delivery, ARefusalIsHeardWithoutInputSaidOnceAndTheNextThatArrivesClearsIt)
     tickUntil(sender, test.names, milliseconds(200));
     EXPECT_EQ(line(sender), "");
     test.goneAndAnswering({datagrams::start()});
-    tickUntil(sender, test.names, ofxOscSender::answerCheckInterval);
+    ASSERT_TRUE(test.names.waitForWakes(1));
+    EXPECT_TRUE(sender.tick(ScriptedNames::now()).windowChanged);
     EXPECT_EQ(line(sender), "/START refused");
-    // Said once, however long the watch goes on.
-    tickUntil(sender, test.names, ofxOscSender::answerWatch);
-    EXPECT_EQ(capture.standardOutput(), refusedLine("update", "/START", test.port));
+    // Said once, however often the loop turns.
+    tickUntil(sender, test.names, milliseconds(5000));
+    EXPECT_EQ(capture.standardOutput(), refusedLine("tick", "/START", test.port));
     EXPECT_EQ(capture.standardError(), "");
 
     const LoopbackReceiver back(test.port);
@@ -119,11 +122,12 @@ TEST(Delivery, EachAnswerIsSaidForTheCommandItQuotes) {
         } else {
             test.goneAndAnswering({datagrams::start(), datagrams::stop()});
         }
+        ASSERT_TRUE(test.names.waitForWakes(1));
         EXPECT_TRUE(sender.tick(ScriptedNames::now()).windowChanged);
         const char* const last = stopFirst ? "/START" : "/STOP";
         const char* const first = stopFirst ? "/STOP" : "/START";
         EXPECT_EQ(capture.standardOutput(),
-                  refusedLine("update", first, test.port) + refusedLine("update", last, test.port));
+                  refusedLine("tick", first, test.port) + refusedLine("tick", last, test.port));
         EXPECT_EQ(line(sender), std::string(last) + " refused");
     }
 }
@@ -139,8 +143,9 @@ TEST(Delivery, ALateRefusalIsSaidForItsOwnCommandNotTheLastOne) {
     EXPECT_EQ(test.recorder.receive().substr(20, 5), "/STOP");
     // /START's answer comes only now, after /STOP has arrived.
     test.goneAndAnswering({datagrams::start()});
+    ASSERT_TRUE(test.names.waitForWakes(1));
     tickUntil(sender, test.names, milliseconds(300));
-    EXPECT_EQ(capture.standardOutput(), refusedLine("update", "/START", test.port));
+    EXPECT_EQ(capture.standardOutput(), refusedLine("tick", "/START", test.port));
     EXPECT_EQ(line(sender), "/START refused");
 }
 
@@ -158,34 +163,32 @@ TEST(Delivery, APressThatMeetsTheLastOnesAnswerSaysItThenGoesOut) {
     EXPECT_EQ(receiver.receive().substr(20, 5), "/STOP");
     EXPECT_EQ(capture.standardOutput(), refusedLine("sendMessage", "/START", port));
     EXPECT_EQ(line(sender), "/START refused");
-    // /STOP's own watch ends with nothing more to say.
-    tickUntil(sender, names, ofxOscSender::answerWatch);
+    // Nothing more to say, however late.
+    tickUntil(sender, names, milliseconds(5000));
     EXPECT_EQ(capture.standardOutput(), refusedLine("sendMessage", "/START", port));
 }
 
-TEST(Delivery, TheWatchEndsOnItsOwnAndLooksOftenEnough) {
-    ScriptedNames names;
-    const LoopbackReceiver receiver;
-    ofxOscSender sender(names.services());
-    sender.setup("127.0.0.1", receiver.port());
+TEST(Delivery, ASendAsksForNoTickAndAnAnswerHoweverLateIsHeardWhenItComes) {
+    // No timer guesses how long answers take: the loop sleeps until one comes.
+    SenderAndRecorder test;
+    ofxOscSender& sender = test.sender;
+    const StreamCapture capture;
     sender.sendMessage(ofxOscMessage("/START"), true);
-    const Clock::time_point sent = ScriptedNames::now();
-    Clock::time_point last = sent;
-    Clock::time_point due = sent;
-    int ticks = 0;
-    while (due != Clock::time_point::max() && ticks < 1000) {
-        EXPECT_LE(due - last, ofxOscSender::answerCheckInterval);
-        names.advance(std::chrono::duration_cast<milliseconds>(due - ScriptedNames::now()));
-        last = due;
-        const ofxOscSender::Tick tick = sender.tick(ScriptedNames::now());
-        EXPECT_FALSE(tick.windowChanged);
-        due = tick.next;
-        ++ticks;
-    }
-    // Long enough to hear a failed ARP (about 3 s), then no more wake-ups.
-    EXPECT_EQ(due, Clock::time_point::max());
-    EXPECT_EQ(last - sent, ofxOscSender::answerWatch);
-    EXPECT_LT(ticks, 30);
+    EXPECT_EQ(sender.tick(ScriptedNames::now()).next, Clock::time_point::max());
+    EXPECT_EQ(test.recorder.receive().substr(20, 6), "/START");
+    test.names.advance(milliseconds(12000));
+    EXPECT_EQ(test.names.wakes(), 0);
+    test.goneAndAnswering({datagrams::start()});
+    ASSERT_TRUE(test.names.waitForWakes(1));
+    const ofxOscSender::Tick tick = sender.tick(ScriptedNames::now());
+    EXPECT_TRUE(tick.windowChanged);
+    EXPECT_EQ(tick.next, Clock::time_point::max());
+    EXPECT_EQ(line(sender), "/START refused");
+    // Listening again: the next answer wakes the loop too.
+    test.goneAndAnswering({datagrams::start()});
+    ASSERT_TRUE(test.names.waitForWakes(2));
+    sender.tick(ScriptedNames::now());
+    EXPECT_EQ(capture.standardOutput(), refusedLine("tick", "/START", test.port));
 }
 
 TEST(Delivery, ACommandTheSystemWillNotSendIsSaidOncePerSendUntilOneIsSent) {
@@ -276,7 +279,7 @@ TEST(Names, ALateAnswerWakesTheLoopAndClearsHostNotFoundWithNoInput) {
     EXPECT_TRUE(tick.windowChanged);
     EXPECT_EQ(line(sender), "");
     EXPECT_NE(capture.standardOutput().find(
-                  "[notice ] ofxOscSender: update(): host \"recorder.test\" is now 127.0.0.1\n"),
+                  "[notice ] ofxOscSender: tick(): host \"recorder.test\" is now 127.0.0.1\n"),
               std::string::npos)
         << capture.standardOutput();
     sender.sendMessage(ofxOscMessage("/START"), true);
@@ -307,7 +310,7 @@ TEST(Names, AMovedRecorderIsFollowedAfterAPressEvenWhenItsOldAddressIsSilent) {
     EXPECT_EQ(moved.receive().substr(20, 6), "/START");
     EXPECT_EQ(old.receive(50), "");
     EXPECT_EQ(capture.standardOutput(),
-              "[notice ] ofxOscSender: update(): host \"recorder.test\" is now 127.0.0.2\n");
+              "[notice ] ofxOscSender: tick(): host \"recorder.test\" is now 127.0.0.2\n");
 }
 
 TEST(Names, WithASilentNameServerThreadsStayBoundedAndTheFirstPressAfterTheNameIsAddedArrives) {
@@ -317,12 +320,16 @@ TEST(Names, WithASilentNameServerThreadsStayBoundedAndTheFirstPressAfterTheNameI
     ofxOscSender sender(names.services(milliseconds(0), milliseconds(20)));
     sender.setup(name, receiver.port());
     // More presses than lookups are kept, each with a lookup of its own.
-    for (int press = 0; press < 2 * static_cast<int>(ofxOsc::HostNameResolver::maxPendingLookups); ++press) {
+    const int presses = 2 * static_cast<int>(ofxOsc::HostNameResolver::maxPendingLookups);
+    for (int press = 0; press < presses; ++press) {
         sender.sendMessage(ofxOscMessage(press % 2 == 0 ? "/START" : "/STOP"), true);
         names.advance(HostTarget::pressLookupCover + milliseconds(1));
         sender.tick(ScriptedNames::now());
     }
-    EXPECT_LE(ofxOsc::LookupThread::running(), ofxOsc::HostNameResolver::maxRunningLookups);
+    // Set-up's and each press's: an abandoned lookup's thread ends only when
+    // its name server answers (the bound is the next test's).
+    ASSERT_LT(presses + 1, ofxOsc::HostNameResolver::maxRunningLookups);
+    EXPECT_EQ(ofxOsc::LookupThread::running(), presses + 1);
     // The name is added to the hosts file: the next press's own lookup finds it.
     names.answerAtOnce(loopback);
     receiver.drain();
@@ -330,6 +337,22 @@ TEST(Names, WithASilentNameServerThreadsStayBoundedAndTheFirstPressAfterTheNameI
     sender.sendMessage(ofxOscMessage("/START"), true);
     EXPECT_EQ(receiver.receive().substr(20, 6), "/START");
     EXPECT_EQ(line(sender), "");
+}
+
+TEST(Names, LookupThreadsOfASilentNameServerStopAtTheirBound) {
+    ScriptedNames names;
+    names.beSilent();
+    const LoopbackReceiver receiver;
+    ofxOscSender sender(names.services(milliseconds(0), milliseconds(1)));
+    sender.setup(name, receiver.port());
+    // Twice as many presses as threads may wait on the silent name server.
+    for (int press = 0; press < 2 * ofxOsc::HostNameResolver::maxRunningLookups; ++press) {
+        sender.sendMessage(ofxOscMessage(press % 2 == 0 ? "/START" : "/STOP"), true);
+        names.advance(HostTarget::pressLookupCover + milliseconds(1));
+        sender.tick(ScriptedNames::now());
+    }
+    EXPECT_EQ(ofxOsc::LookupThread::running(), ofxOsc::HostNameResolver::maxRunningLookups);
+    EXPECT_EQ(line(sender), "host not found");
 }
 
 TEST(Names, ABurstOfPressesWaitsInFullOnce) {
@@ -424,7 +447,7 @@ TEST(Names, AZeroAnswerIsWarnedOfAsNotFound) {
             sender.tick(ScriptedNames::now());
         }
         EXPECT_EQ(line(sender), "host not found");
-        const std::string said = std::string("[warning] ofxOscSender: ") + (late ? "update" : "setup") +
+        const std::string said = std::string("[warning] ofxOscSender: ") + (late ? "tick" : "setup") +
                                  "(): host \"recorder.test\" not found (its name server answers 0.0.0.0, "
                                  "as a blocked name's does), sending to 0.0.0.0\n";
         EXPECT_NE(capture.standardOutput().find(said), std::string::npos) << capture.standardOutput();
@@ -484,4 +507,94 @@ TEST(Names, TheNewestAnswerWinsOverALateOlderOne) {
     sender.sendMessage(ofxOscMessage("/STOP"), true);
     EXPECT_EQ(second.receive().substr(20, 5), "/STOP");
     EXPECT_EQ(first.receive(50), "");
+}
+
+// The sockets behind the window's line: each replaced one closed, an old one
+// kept while its datagrams may be answered, none missing where one can be had.
+
+namespace {
+int openDescriptors() {
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        (void)entry;
+        ++count;
+    }
+    return count;
+}
+}  // namespace
+
+TEST(Sockets, EachSetUpAgainClosesTheSocketItReplaces) {
+    const LoopbackReceiver receiver;
+    ofxOscSender sender;
+    sender.setup("127.0.0.1", receiver.port());
+    sender.sendMessage(ofxOscMessage("/START"), true);
+    const int before = openDescriptors();
+    for (int i = 0; i < 5; ++i) {
+        sender.setup("127.0.0.1", receiver.port());
+        sender.sendMessage(ofxOscMessage("/STOP"), true);
+    }
+    EXPECT_EQ(openDescriptors(), before);
+    EXPECT_EQ(receiver.receive().substr(20, 6), "/START");
+}
+
+TEST(Sockets, AnAnswerToTheOldAddressIsHeardAfterTheRecorderMoved) {
+    ScriptedNames names;
+    names.answerAtOnce(loopback);
+    LoopbackReceiver old;
+    const LoopbackReceiver moved(old.port(), 0, otherLoopback);
+    ASSERT_TRUE(moved.isBound());
+    ofxOscSender sender(names.services(milliseconds(5000)));
+    sender.setup(name, old.port());
+    sender.sendMessage(ofxOscMessage("/START"), true);
+    EXPECT_EQ(old.receive().substr(20, 6), "/START");
+    const int oldSocket = static_cast<int>(sender.getSocket()->nativeHandle());
+    tickUntil(sender, names, HostTarget::followUpLookupDelay);
+    ASSERT_TRUE(names.waitForWakes(2));
+    names.answerAtOnce(otherLoopback);
+    tickUntil(sender, names, milliseconds(10));  // nothing: the press's follow-up is over
+    sender.sendMessage(ofxOscMessage("/STOP"), true);
+    EXPECT_EQ(old.receive().substr(20, 5), "/STOP");
+    tickUntil(sender, names, HostTarget::followUpLookupDelay);
+    ASSERT_TRUE(names.waitForWakes(3));
+    const StreamCapture capture;
+    tickUntil(sender, names, milliseconds(10));
+    ASSERT_NE(static_cast<int>(sender.getSocket()->nativeHandle()), oldSocket);
+    // Only now does the old address answer "/START": its socket is still listened to.
+    old.close();
+    ASSERT_EQ(::send(oldSocket, datagrams::start().data(), datagrams::start().size(), 0),
+              static_cast<ssize_t>(datagrams::start().size()));
+    ASSERT_TRUE(names.waitForWakes(4));
+    EXPECT_TRUE(sender.tick(ScriptedNames::now()).windowChanged);
+    EXPECT_EQ(line(sender), "/START refused");
+    EXPECT_EQ(capture.standardOutput(),
+              "[notice ] ofxOscSender: tick(): host \"recorder.test\" is now 127.0.0.2\n" +
+                  refusedLine("tick", "/START", old.port()));
+}
+
+TEST(Sockets, AnAnswerOfTheSameAddressConnectsASenderThatHadNoSocket) {
+    ScriptedNames names;
+    names.answerAtOnce(loopback);
+    const LoopbackReceiver receiver;
+    std::uint32_t ignored = 0;
+    ofxOsc::lookUpLiteralAddress("127.0.0.1", ignored);
+    ofxOscSender sender(names.services(milliseconds(5000)));
+    const StreamCapture capture;
+    // UBSan checks the error stream's type at its first line, which takes a
+    // descriptor: a line is written here, so that only the socket fails.
+    ofLogError("", "");
+    {
+        const DescriptorsExhausted exhausted;
+        EXPECT_THROW(sender.setup(name, receiver.port()), std::runtime_error);
+        // The press finds no socket either, and asks for the name again.
+        sender.sendMessage(ofxOscMessage("/START"), true);
+    }
+    EXPECT_EQ(line(sender), "not connected");
+    ASSERT_TRUE(names.waitForWakes(2));
+    sender.tick(ScriptedNames::now());
+    // Connected by the answer, before any press.
+    ASSERT_NE(sender.getSocket(), nullptr);
+    EXPECT_EQ(line(sender), "/START not sent");
+    sender.sendMessage(ofxOscMessage("/STOP"), true);
+    EXPECT_EQ(receiver.receive().substr(20, 5), "/STOP");
+    EXPECT_EQ(line(sender), "");
 }

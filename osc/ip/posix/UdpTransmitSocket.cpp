@@ -1,5 +1,6 @@
 #include "../UdpTransmitSocket.h"
 
+#include <arpa/inet.h>
 #include <linux/errqueue.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -40,6 +41,15 @@ bool UdpTransmitSocket::takeAnswer(Answer& answer) {
             sock_extended_err error{};
             std::memcpy(&error, CMSG_DATA(header), sizeof error);
             answer.error = static_cast<int>(error.ee_errno);
+            // The sender of the ICMP message follows the error itself.
+            sockaddr_in offender{};
+            if (error.ee_origin == SO_EE_ORIGIN_ICMP &&
+                header->cmsg_len >= CMSG_LEN(sizeof error + sizeof offender)) {
+                std::memcpy(&offender, CMSG_DATA(header) + sizeof error, sizeof offender);
+                if (offender.sin_family == AF_INET) {
+                    answer.offender = ntohl(offender.sin_addr.s_addr);
+                }
+            }
         }
     }
     answer.quoted.assign(quoted, static_cast<std::size_t>(length));
