@@ -262,7 +262,7 @@ class BackgroundJob(ProgramTestCase):
         port = recorder.port
         recorder.close()
         program.click(1)
-        refused = ('[warning] ofxOscSender: update(): "/START" refused by 127.0.0.1:%d (nothing listens on '
+        refused = ('[warning] ofxOscSender: tick(): "/START" refused by 127.0.0.1:%d (nothing listens on '
                    'that port)\n' % port)
         expected = "[ error ] ofLog: 1 line dropped while the output was blocked\n" + refused
 
