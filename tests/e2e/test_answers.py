@@ -75,14 +75,20 @@ class Answers(ProgramTestCase):
                 program.key("Escape")
                 self.assertEqual(program.wait_exit(), 0)
 
-    def start_and_stop_arrived(self):
-        """A program whose "/START" and "/STOP" both arrived; its recorder, and the port they left from."""
+    def start_arrived(self):
+        """A program whose "/START" arrived; its recorder, and the port it left from."""
         recorder = self.receiver()
         program = self.start_program(recorder.port)
         program.click(1)
         recorder.socket.settimeout(2)
         start, (_, source_port) = recorder.socket.recvfrom(65536)
         self.assertEqual(start, START)
+        self.assertShows(program, recorder.port, None, True)
+        return program, recorder, source_port
+
+    def start_and_stop_arrived(self):
+        """A program whose "/START" and "/STOP" both arrived; its recorder, and the port they left from."""
+        program, recorder, source_port = self.start_arrived()
         program.click(1)
         self.assertEqual(recorder.receive(), STOP)
         self.assertShows(program, recorder.port, None, False)
@@ -129,13 +135,7 @@ class Answers(ProgramTestCase):
         # Forged: "/STOP" when only "/START" went out; a made-up command; a datagram to the
         # recorder from another port; and, once "/START" has been answered, a second answer to it.
         made_up = START[:16] + struct.pack("!i", 24) + b"/REC_OK_ALL_GOOD\0\0\0\0,\0\0\0"
-        recorder = self.receiver()
-        program = self.start_program(recorder.port)
-        program.click(1)
-        recorder.socket.settimeout(2)
-        start, (_, source_port) = recorder.socket.recvfrom(65536)
-        self.assertEqual(start, START)
-        self.assertShows(program, recorder.port, None, True)
+        program, recorder, source_port = self.start_arrived()
         forge_unreachable(3, source_port, recorder.port, STOP)
         forge_unreachable(3, source_port, recorder.port, made_up)
         forge_unreachable(3, source_port, recorder.port, START + b"\0\0\0\0")
@@ -153,13 +153,7 @@ class Answers(ProgramTestCase):
     def test_an_answer_12_s_after_its_press_shows_at_once_with_no_input(self):
         # No watch of any length: the answer is waited for by the system, and shown within a
         # quarter of a second of its coming, however late.
-        recorder = self.receiver()
-        program = self.start_program(recorder.port)
-        program.click(1)
-        recorder.socket.settimeout(2)
-        start, (_, source_port) = recorder.socket.recvfrom(65536)
-        self.assertEqual(start, START)
-        self.assertShows(program, recorder.port, None, True)
+        program, recorder, source_port = self.start_arrived()
         time.sleep(12)
         answered = time.monotonic()
         forge_unreachable(1, source_port, recorder.port, START, ROUTER)
