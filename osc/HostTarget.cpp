@@ -147,9 +147,7 @@ HostTarget::Change HostTarget::tick(Clock::time_point now) {
     const Change change = takeLookupAnswer(Operation::tick);
     if (followUpLookupAt && now >= *followUpLookupAt) {
         followUpLookupAt.reset();
-        if (!resolver->isPending()) {
-            resolver->lookUp();
-        }
+        lookUpAgain();
     }
     return change;
 }

@@ -27,7 +27,7 @@ void ofxOscSender::setup(const std::string& host, int port) {
     target.setup(host);
     connectTo(target.address());
     // A new set-up's datagrams are answered on the new socket; the old one is gone.
-    dropPreviousSocket();
+    closeSocket(previousSocket);
     sent.clear();
 }
 
@@ -46,18 +46,14 @@ void ofxOscSender::reconnect() {
         connectTo(target.address());
     } catch (const std::runtime_error&) {
         // Not to the old address: "not connected" until a press or an answer connects.
-        if (socket) {
-            sent.forget(socket->nativeHandle());
-        }
-        socket.reset();
-        listenForAnswers();
+        closeSocket(socket);
     }
 }
 
-void ofxOscSender::dropPreviousSocket() {
-    if (previousSocket) {
-        sent.forget(previousSocket->nativeHandle());
-        previousSocket.reset();
+void ofxOscSender::closeSocket(std::optional<ofxOsc::UdpTransmitSocket>& which) {
+    if (which) {
+        sent.forget(which->nativeHandle());
+        which.reset();
         listenForAnswers();
     }
 }
@@ -82,7 +78,7 @@ void ofxOscSender::follow(HostTarget::Change change) {
     } else if (change == HostTarget::Change::moved) {
         if (socket && sent.awaitsAnswers(socket->nativeHandle())) {
             // Kept: answers to the datagrams it sent may still come.
-            dropPreviousSocket();
+            closeSocket(previousSocket);
             previousSocket = std::move(socket);
             socket.reset();
         }
@@ -106,7 +102,7 @@ int ofxOscSender::hearAnswers(Operation operation, const std::string_view* sendi
                 if (source == &socket) {
                     reconnect();
                 } else {
-                    dropPreviousSocket();
+                    closeSocket(previousSocket);
                 }
                 break;
             }
@@ -174,7 +170,7 @@ ofxOscSender::Tick ofxOscSender::tick(Clock::time_point now) {
     }
     follow(target.tick(now));
     if (previousSocket && !sent.awaitsAnswers(previousSocket->nativeHandle())) {
-        dropPreviousSocket();
+        closeSocket(previousSocket);
     }
     Tick result;
     result.windowChanged = getStatus() != before;

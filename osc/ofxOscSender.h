@@ -92,8 +92,8 @@ private:
     void reconnect();
     // Connects anew where the target's news calls for it.
     void follow(HostTarget::Change change);
-    // Closes the socket a new address replaced.
-    void dropPreviousSocket();
+    // Closes socket or previousSocket (if open): nothing more is heard from it.
+    void closeSocket(std::optional<ofxOsc::UdpTransmitSocket>& which);
     // Listens for the answers of the sockets there are now.
     void listenForAnswers();
     // Takes every answer the sockets hold, each said for its own command;

@@ -19,7 +19,7 @@ namespace ofxOsc {
 // once. The main thread takes the answers and then listens again.
 class AnswerListener {
 public:
-    static constexpr std::size_t maxSockets = 2;
+    static constexpr std::size_t maxSockets = AnswerWait::maxSockets;
 
     // wake: safe from any thread (ofWakeMainLoop).
     explicit AnswerListener(void (*wake)()) : wake(wake) {}

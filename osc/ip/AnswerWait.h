@@ -11,6 +11,9 @@ namespace ofxOsc {
 // times out. One file per platform.
 class AnswerWait {
 public:
+    // The most sockets one wait watches.
+    static constexpr std::size_t maxSockets = 2;
+
     // Unusable when the system gives no way to interrupt (no descriptor left).
     AnswerWait();
     ~AnswerWait();

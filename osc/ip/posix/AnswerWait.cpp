@@ -29,8 +29,7 @@ AnswerWait::~AnswerWait() {
 }
 
 bool AnswerWait::wait(const std::intptr_t* sockets, std::size_t count) {
-    constexpr std::size_t most = 4;
-    std::array<pollfd, most + 1> watched{};
+    std::array<pollfd, maxSockets + 1> watched{};
     watched[0] = {static_cast<int>(readEnd), POLLIN, 0};
     std::size_t used = 1;
     for (std::size_t i = 0; i < count && used < watched.size(); ++i) {
